@@ -1,0 +1,142 @@
+#include "game.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+namespace game {
+
+Game::Game(GameView& view, records::RecordsTable& records) : view_(view), records_(records) {}
+
+void Game::SeedFromClock() {
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    random_.seed(static_cast<std::uint32_t>(now ^ (now >> 32)));
+}
+
+int Game::RandomBelow(int bound) {
+    if (bound <= 1) return 0;
+    return std::uniform_int_distribution<int>(0, bound - 1)(random_);
+}
+
+void Game::SetBoardSize(int n) {
+    MaxCol = n - 1;
+    MaxRow = n - 1;
+    NewGame();
+}
+
+void Game::NewGame() {
+    Busy = false;
+    for (bool& ok : CandOk) ok = false;
+    for (auto& column : Board)
+        for (auto& cell : column) cell = 0;
+
+    switch (StartMode) {
+    case StartRandom:
+        // The bound is MaxCol, not MaxCol + 1: the last column and row are never drawn.
+        CurCol = RandomBelow(MaxCol);
+        CurRow = RandomBelow(MaxRow);
+        break;
+    case StartCentre:
+        CurCol = MaxCol / 2;
+        CurRow = MaxRow / 2;
+        break;
+    default:
+        CurCol = 0;
+        CurRow = 0;
+        break;
+    }
+
+    for (TCell& cell : Cand) cell = TCell{0, 0};
+
+    view_.FitBoard(MaxCol + 1, MaxRow + 1);
+    view_.SetCurrentCell(CurRow, CurCol);
+    for (int col = 0; col <= MaxCol; ++col)
+        for (int row = 0; row <= MaxRow; ++row) view_.DrawCell(col, row);
+
+    MovesMade = 0;
+    stmoves();
+    view_.SetStatusText(1, MovesMadeText + std::to_string(MovesMade));
+}
+
+bool Game::stmoves() {
+    for (int k = 0; k < 8; ++k)
+        Cand[k] = TCell{CurCol + KnightOffsets[k].Col, CurRow + KnightOffsets[k].Row};
+
+    Variants = 0;
+    for (int k = 0; k < 8; ++k) {
+        const TCell c = Cand[k];
+        // Bounds first: Board is never read outside the current board.
+        CandOk[k] = c.Col >= 0 && c.Col <= MaxCol && c.Row >= 0 && c.Row <= MaxRow && Board[c.Col][c.Row] == 0;
+        if (CandOk[k]) ++Variants;
+    }
+
+    view_.SetStatusText(0, PossibleMovesText + std::to_string(Variants));
+    return Variants > 0;
+}
+
+void Game::DrawGrid1MouseDown(int x, int y) {
+    if (Busy) return;
+    Busy = true;
+    int col = 0;
+    int row = 0;
+    if (!view_.MouseToCell(x, y, col, row)) return;
+    MoveTo(col, row);
+}
+
+void Game::DrawGrid1MouseUp() { Busy = false; }
+
+bool Game::MoveTo(std::int32_t col, std::int32_t row) {
+    // The grid only reports cells of the board; anything else is no move.
+    if (col < 0 || col > MaxCol || row < 0 || row > MaxRow) return false;
+    if (Board[col][row] != 0) return false;
+    bool candidate = false;
+    for (const TCell& c : Cand)
+        if (c == TCell{col, row}) candidate = true;
+    if (!candidate) return false;
+
+    ++MovesMade;
+    Board[CurCol][CurRow] = static_cast<std::uint16_t>(MovesMade);
+    const TCell vacated{CurCol, CurRow};
+    CurCol = col;
+    CurRow = row;
+    view_.DrawCell(vacated.Col, vacated.Row);
+    view_.SetStatusText(1, MovesMadeText + std::to_string(MovesMade));
+    if (!stmoves()) GameOver();
+    return true;
+}
+
+bool Game::BoardFull() const {
+    for (int col = 0; col <= MaxCol; ++col)
+        for (int row = 0; row <= MaxRow; ++row)
+            if (Board[col][row] == 0 && !(col == CurCol && row == CurRow)) return false;
+    return true;
+}
+
+void Game::GameOver() {
+    if (BoardFull()) {
+        view_.ShowMessage(BonusTextStart + std::to_string(MaxCol) + BonusTextEnd);
+        MovesMade += MaxCol;
+    } else {
+        view_.ShowMessage(NoMoveText);
+    }
+
+    const int size = SizeIndex();
+    records::TRecordEntry& last = records_.At(size, records::EntriesPerSize);
+    if (static_cast<std::int64_t>(last.Moves()) < static_cast<std::int64_t>(MovesMade)) {
+        std::string name = UnknownNameCp1251;
+        if (auto answer = view_.InputQuery(RecordCaption, RecordPrompt, UnknownName)) name = std::move(*answer);
+        last.SetName(name);
+        last.SetMoves(static_cast<std::uint16_t>(MovesMade));
+    }
+
+    // An exchange sort, unstable on purpose: this is the order players have always seen.
+    for (int i = 1; i <= records::EntriesPerSize; ++i)
+        for (int j = i; j <= records::EntriesPerSize; ++j)
+            if (records_.At(size, i).Moves() < records_.At(size, j).Moves())
+                std::swap(records_.At(size, i), records_.At(size, j));
+
+    view_.ShowRecords(size - 1);
+    NewGame();
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need, only when some are missing.
+# Usage: scripts/deps.sh [run|test]
+set -eu
+
+packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev fonts-dejavu-core"
+if [ "${1:-test}" = test ]; then
+  packages="$packages libgtest-dev xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev"
+fi
+
+missing=""
+for p in $packages; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  case "$status" in
+    *"install ok installed"*) ;;
+    *) missing="$missing $p" ;;
+  esac
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+$sudo apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,242 @@
+// The records table, its file and the name codec.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <string>
+
+#include "name_codec.h"
+#include "records_file.h"
+#include "records_table.h"
+
+using records::RecordsTable;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Every byte of the table differs from its neighbours, meaningless bytes included.
+QByteArray Pattern(std::size_t size, int salt = 0) {
+    QByteArray b(static_cast<qsizetype>(size), '\0');
+    for (std::size_t i = 0; i < size; ++i) b[static_cast<qsizetype>(i)] = static_cast<char>((i * 7 + salt) & 0xFF);
+    return b;
+}
+
+QByteArray Bytes(const RecordsTable& t) {
+    return QByteArray(reinterpret_cast<const char*>(t.Bytes()), records::RecordsFileSize);
+}
+
+QStringList FolderEntries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+struct RecordsFileTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString path;
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("records.gph");
+    }
+};
+
+}  // namespace
+
+TEST(RecordsTable, FreshTableHoldsTheDefaults) {
+    const RecordsTable t = records::FreshTable();
+    QByteArray entry("\x05\xC8\xE3\xF0\xEE\xEA", 6);
+    entry.append(QByteArray(28, '\0'));
+    EXPECT_EQ(Bytes(t), entry.repeated(60));
+    EXPECT_EQ(t.At(6, 10).NameBytes(), "\xC8\xE3\xF0\xEE\xEA");
+}
+
+// The layout is the file's: entry k of table s at (s-1)*340 + (k-1)*34, moves little-endian.
+TEST(RecordsTable, LayoutMatchesTheFile) {
+    RecordsTable t = records::FreshTable();
+    t.At(3, 4).SetMoves(0x1234);
+    const std::size_t at = 2 * 340 + 3 * 34;
+    EXPECT_EQ(t.Bytes()[at + 32], 0x34);
+    EXPECT_EQ(t.Bytes()[at + 33], 0x12);
+}
+
+// Clearing writes the six name bytes and the moves only: a longer old name's tail stays.
+TEST(RecordsTable, DefaultKeepsTrailingBytes) {
+    RecordsTable t = records::FreshTable();
+    auto& e = t.At(2, 7);
+    e.SetName(std::string(30, 'x'));
+    e.Gap = 0x55;
+    e.SetMoves(99);
+    records::SetDefaults(t);
+    EXPECT_EQ(e.NameBytes(), records::DefaultName);
+    EXPECT_EQ(e.Name[5], 'x');
+    EXPECT_EQ(e.Name[29], 'x');
+    EXPECT_EQ(e.Gap, 0x55);
+    EXPECT_EQ(e.Moves(), 0);
+}
+
+TEST(RecordsTable, LengthByteAboveThirtyNeverReachesPastTheName) {
+    RecordsTable t = records::FreshTable();
+    auto& e = t.At(1, 1);
+    std::memset(e.Name, 'a', 30);
+    e.NameLen = 255;
+    e.Gap = 'G';
+    EXPECT_EQ(e.NameBytes(), std::string(30, 'a'));
+}
+
+TEST_F(RecordsFileTest, ReadAndWrittenBackIsIdentical) {
+    const QByteArray original = Pattern(records::RecordsFileSize, 3);
+    WriteAll(path, original);
+    RecordsTable t = records::FreshTable();
+    ASSERT_TRUE(records::LoadRecords(t, path));
+    EXPECT_EQ(Bytes(t), original);
+    const QString copy = dir.filePath("copy.gph");
+    ASSERT_TRUE(records::SaveRecords(t, copy));
+    EXPECT_EQ(ReadAll(copy), original);
+}
+
+TEST_F(RecordsFileTest, MissingFileKeepsDefaultsAndFirstSaveWritesThem) {
+    RecordsTable t = records::FreshTable();
+    EXPECT_FALSE(records::LoadRecords(t, path));
+    EXPECT_EQ(Bytes(t), Bytes(records::FreshTable()));
+    ASSERT_TRUE(records::SaveRecords(t, path));
+    EXPECT_EQ(ReadAll(path), Bytes(records::FreshTable()));
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{"records.gph"});
+}
+
+TEST_F(RecordsFileTest, ShortAndLongFiles) {
+    WriteAll(path, Pattern(100));
+    RecordsTable t = records::FreshTable();
+    ASSERT_TRUE(records::LoadRecords(t, path));
+    QByteArray expected = Bytes(records::FreshTable());
+    expected.replace(0, 100, Pattern(100));
+    EXPECT_EQ(Bytes(t), expected);
+
+    WriteAll(path, Pattern(5000, 1));
+    t = records::FreshTable();
+    ASSERT_TRUE(records::LoadRecords(t, path));
+    EXPECT_EQ(Bytes(t), Pattern(records::RecordsFileSize, 1));
+    ASSERT_TRUE(records::SaveRecords(t, path));
+    EXPECT_EQ(ReadAll(path), Pattern(records::RecordsFileSize, 1));  // truncated to 2040
+}
+
+// No write bit is the read-only mark: never loaded, never replaced, for root too.
+TEST_F(RecordsFileTest, ReadOnlyFileIsNeitherLoadedNorReplaced) {
+    const QByteArray original = Pattern(records::RecordsFileSize, 9);
+    WriteAll(path, original);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    RecordsTable t = records::FreshTable();
+    EXPECT_FALSE(records::LoadRecords(t, path));
+    EXPECT_EQ(Bytes(t), Bytes(records::FreshTable()));
+    EXPECT_FALSE(records::SaveRecords(t, path));
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{"records.gph"});
+}
+
+// A folder or a FIFO in the file's place is never opened (a FIFO would hang the start).
+TEST_F(RecordsFileTest, NonRegularFilesAreNeverOpened) {
+    const QByteArray name = QFile::encodeName(path);
+    for (const char* kind : {"folder", "fifo", "symlink to a device"}) {
+        SCOPED_TRACE(kind);
+        int made = 0;
+        if (std::strcmp(kind, "folder") == 0) made = ::mkdir(name.constData(), 0755);
+        if (std::strcmp(kind, "fifo") == 0) made = ::mkfifo(name.constData(), 0666);
+        if (std::strcmp(kind, "symlink to a device") == 0) made = ::symlink("/dev/null", name.constData());
+        ASSERT_EQ(made, 0);
+        RecordsTable t = records::FreshTable();
+        EXPECT_FALSE(records::LoadRecords(t, path));
+        EXPECT_EQ(Bytes(t), Bytes(records::FreshTable()));
+        EXPECT_FALSE(records::SaveRecords(t, path));
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList{"records.gph"});
+        ::rmdir(name.constData());
+        ::unlink(name.constData());
+    }
+}
+
+TEST_F(RecordsFileTest, MissingOrUnwritableFolderFails) {
+    RecordsTable t = records::FreshTable();
+    EXPECT_FALSE(records::SaveRecords(t, dir.filePath("absent/records.gph")));
+    const QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    EXPECT_FALSE(records::SaveRecords(t, locked + "/records.gph"));
+    EXPECT_TRUE(FolderEntries(locked).isEmpty());
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
+TEST_F(RecordsFileTest, SymlinkIsFollowedAndItsTargetReplaced) {
+    const QString target = dir.filePath("real.gph");
+    WriteAll(target, Pattern(records::RecordsFileSize, 4));
+    ASSERT_EQ(::symlink("real.gph", QFile::encodeName(path).constData()), 0);
+    RecordsTable t = records::FreshTable();
+    ASSERT_TRUE(records::LoadRecords(t, path));
+    EXPECT_EQ(Bytes(t), Pattern(records::RecordsFileSize, 4));
+    t.At(1, 1).SetMoves(777);
+    ASSERT_TRUE(records::SaveRecords(t, path));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(ReadAll(target), Bytes(t));
+}
+
+// A write that fails part-way (the file size limit) leaves the old file whole
+// and no temporary file behind, and is reported.
+TEST_F(RecordsFileTest, FailedWriteKeepsTheOldFile) {
+    const QByteArray original = Pattern(records::RecordsFileSize, 5);
+    WriteAll(path, original);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RecordsTable t = records::FreshTable();
+        const bool saved = records::SaveRecords(t, path);
+        ::_exit(saved ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the failed save must be reported";
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{"records.gph"});
+}
+
+TEST(NameCodec, EveryByteRoundTrips) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const QString text = records::DecodeName(byte);
+        ASSERT_EQ(text.size(), 1) << b;
+        if (b == 0x98) {
+            EXPECT_EQ(text.at(0), QChar(QChar::ReplacementCharacter));
+            EXPECT_EQ(records::EncodeName(text), "?");
+        } else {
+            EXPECT_NE(text.at(0), QChar(QChar::ReplacementCharacter)) << b;
+            EXPECT_EQ(records::EncodeName(text), byte) << b;
+        }
+    }
+}
+
+TEST(NameCodec, KnownTextsAndMissingCharacters) {
+    EXPECT_EQ(records::DecodeName(records::DefaultName), QStringLiteral("Игрок"));
+    EXPECT_EQ(records::EncodeName(QStringLiteral("Игрок")), records::DefaultName);
+    EXPECT_EQ(records::EncodeName(QStringLiteral("Ёж €")), "\xA8\xE6 \x88");
+    // Characters Windows-1251 lacks become '?', one per character, astral ones included.
+    EXPECT_EQ(records::EncodeName(QString::fromUtf8("ü日😀\xEF\xBF\xBD" "a")), "????a");
+    EXPECT_EQ(records::EncodeName(QString(QChar(0x1A))), "\x1A");
+}
