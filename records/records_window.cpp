@@ -1,0 +1,133 @@
+#include "records_window.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <algorithm>
+
+#include "dialogs.h"
+#include "name_codec.h"
+
+namespace {
+const char* const TabCaptions[records::SizeCount] = {"5 x 5", "7 x 7", "9 x 9", "11 x 11", "13 x 13", "15 x 15"};
+}
+
+TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const QString& path)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      records_(records),
+      mainWindow_(mainWindow),
+      path_(path) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Рекорды"));
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    setFixedSize(274, 265);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(4, 7, 266, 221);
+    for (int s = 1; s <= records::SizeCount; ++s) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(s));
+        auto* grid = new QTableWidget(records::EntriesPerSize, 2, page);
+        grid->setObjectName(QStringLiteral("StringGrid%1").arg(s));
+        grid->setGeometry(7, 7, 247, 184);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        grid->setWordWrap(false);
+        grid->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        grid->verticalHeader()->hide();
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setDefaultSectionSize(19);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->horizontalHeader()->setDefaultSectionSize(150);
+        grid->horizontalHeader()->setFixedHeight(19);
+        grid->horizontalHeader()->setHighlightSections(false);
+        for (int row = 0; row < records::EntriesPerSize; ++row)
+            for (int col = 0; col < 2; ++col) grid->setItem(row, col, new QTableWidgetItem);
+        PageControl1->addTab(page, QString::fromLatin1(TabCaptions[s - 1]));
+    }
+    PageControl1->setCurrentIndex(0);
+
+    Button1 = new QPushButton(QStringLiteral("Ок"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(4, 234, 79, 27);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    Button2 = new QPushButton(QStringLiteral("Очистить"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(192, 234, 79, 27);
+    Button2->setAutoDefault(false);
+    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+
+    // FormCreate: find each grid by name, whatever its case; headers; defaults; load; fill.
+    const auto grids = findChildren<QTableWidget*>();
+    for (int s = 1; s <= records::SizeCount; ++s) {
+        const QString name = QStringLiteral("stringgrid%1").arg(s);
+        auto found = std::find_if(grids.begin(), grids.end(), [&](QTableWidget* g) {
+            return g->objectName().compare(name, Qt::CaseInsensitive) == 0;
+        });
+        StringGrid[s - 1] = *found;
+        StringGrid[s - 1]->setHorizontalHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Движения")});
+        for (int k = 1; k <= records::EntriesPerSize; ++k) records::SetDefault(records_.At(s, k));
+    }
+    records::LoadRecords(records_, path_);
+    FillGrids();
+}
+
+void TForm2::FillGrids() {
+    for (int s = 1; s <= records::SizeCount; ++s) {
+        for (int k = 1; k <= records::EntriesPerSize; ++k) {
+            const auto& entry = records_.At(s, k);
+            // Items show their text literally: a name is never read as markup.
+            StringGrid[s - 1]->item(k - 1, 0)->setText(records::DecodeName(entry.NameBytes()));
+            StringGrid[s - 1]->item(k - 1, 1)->setText(QString::number(entry.Moves()));
+        }
+    }
+}
+
+void TForm2::SaveRecords() {
+    if (!records::SaveRecords(records_, path_)) dialogs::ShowMessage(this, QStringLiteral("Не могу записать рекорды"));
+}
+
+void TForm2::FormActivate() {
+    FillGrids();
+    SaveRecords();
+}
+
+void TForm2::Button2Click() {
+    if (!dialogs::Confirm(this, QStringLiteral("Действительно хотите очистить рекорды?"))) return;
+    records::SetDefaults(records_);
+    FormActivate();
+    SaveRecords();
+}
+
+void TForm2::setVisible(bool visible) {
+    if (visible && !placed_ && mainWindow_) {
+        // Centred on the main window the first time, then wherever it was left.
+        const QRect main = mainWindow_->frameGeometry();
+        move(std::max(0, main.left() + (main.width() - width()) / 2),
+             std::max(0, main.top() + (main.height() - height()) / 2));
+        placed_ = true;
+    }
+    QDialog::setVisible(visible);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    // Once per showing, after the window is up, so that a failure message stands over it.
+    const int showing = ++showing_;
+    QTimer::singleShot(0, this, [this, showing] {
+        if (showing == showing_ && isVisible()) FormActivate();
+    });
+}
+
+void TForm2::reject() { done(QDialog::Accepted); }

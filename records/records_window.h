@@ -1,0 +1,47 @@
+// The records window: six tabs of ten scorers each, saved every time it is shown.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "records_file.h"
+#include "records_table.h"
+
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    TForm2(records::RecordsTable& records, QWidget* mainWindow,
+           const QString& path = records::DefaultRecordsPath);
+
+    QTabWidget* PageControl1;
+    QTableWidget* StringGrid[records::SizeCount];  // StringGrid1 … StringGrid6
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    // Fills the grids and saves the file; runs once each time the window is shown.
+    void FormActivate();
+    // Writes the table; a failure is shown as "Не могу записать рекорды".
+    void SaveRecords();
+    // Clear, after confirmation.
+    void Button2Click();
+    void FillGrids();
+
+    void setVisible(bool visible) override;
+
+public slots:
+    void reject() override;  // Escape closes with OK, like the button
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    records::RecordsTable& records_;
+    QWidget* mainWindow_;
+    QString path_;
+    bool placed_ = false;
+    int showing_ = 0;  // tells a pending activation from one of an earlier showing
+};

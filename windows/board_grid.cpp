@@ -1,0 +1,150 @@
+#include "board_grid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+const QColor LineColour(192, 192, 192);
+}
+
+BoardGrid::BoardGrid(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(12);
+    f.setBold(true);
+    setFont(f);
+}
+
+void BoardGrid::setGridSize(int cols, int rows) {
+    cols_ = cols;
+    rows_ = rows;
+    curCol_ = std::clamp(curCol_, 0, std::max(0, cols - 1));
+    curRow_ = std::clamp(curRow_, 0, std::max(0, rows - 1));
+    // cols × 30 + (cols - 1) lines + 2 × 2 border = 31 × cols + 3
+    setFixedSize(cols * CellSize + (cols - 1) + 2 * Border, rows * CellSize + (rows - 1) + 2 * Border);
+    update();
+}
+
+void BoardGrid::setCurrentRow(int row) { moveCurrentTo(curCol_, row); }
+void BoardGrid::setCurrentCol(int col) { moveCurrentTo(col, curRow_); }
+
+QRect BoardGrid::cellRect(int col, int row) const { return QRect(col * Pitch, row * Pitch, CellSize, CellSize); }
+
+bool BoardGrid::mouseToCell(int x, int y, int& col, int& row) const {
+    // A line belongs to the cell before it; the inner area ends after the last cell.
+    if (x < 0 || y < 0 || x >= cols_ * Pitch - 1 || y >= rows_ * Pitch - 1) return false;
+    col = x / Pitch;
+    row = y / Pitch;
+    return true;
+}
+
+void BoardGrid::invalidateCell(int col, int row) { update(widgetCellRect(col, row)); }
+
+void BoardGrid::moveCurrentTo(int col, int row) {
+    if (cols_ > 0) col = std::clamp(col, 0, cols_ - 1);
+    if (rows_ > 0) row = std::clamp(row, 0, rows_ - 1);
+    // The old and the new current cell are both repainted, even when they are one cell.
+    invalidateCell(curCol_, curRow_);
+    curCol_ = col;
+    curRow_ = row;
+    invalidateCell(curCol_, curRow_);
+}
+
+void BoardGrid::moveCurrentToPoint(QPointF widgetPos) {
+    int col = 0;
+    int row = 0;
+    const QPoint p = widgetPos.toPoint() - QPoint(Border, Border);
+    if (mouseToCell(p.x(), p.y(), col, row) && (col != curCol_ || row != curRow_)) moveCurrentTo(col, row);
+}
+
+void BoardGrid::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const int w = width();
+    const int h = height();
+    // Sunken border: shadow and dark shadow above and left, highlight and light below and right.
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(0, 0, w - 2, 0);
+    p.drawLine(0, 0, 0, h - 2);
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(1, 1, w - 3, 1);
+    p.drawLine(1, 1, 1, h - 3);
+    p.setPen(Qt::white);
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 0, w - 1, h - 1);
+    p.setPen(LineColour);
+    p.drawLine(1, h - 2, w - 2, h - 2);
+    p.drawLine(w - 2, 1, w - 2, h - 2);
+
+    p.translate(Border, Border);
+    const QRect inner(0, 0, w - 2 * Border, h - 2 * Border);
+    p.setClipRect(inner);
+    p.fillRect(inner, LineColour);  // the lines; the cells cover the rest
+    const QRegion region = event->region().translated(-Border, -Border);
+    const QColor cellColour = palette().color(QPalette::Base);
+    for (int col = 0; col < cols_; ++col) {
+        for (int row = 0; row < rows_; ++row) {
+            const QRect rect = cellRect(col, row);
+            if (!region.intersects(rect)) continue;
+            p.save();
+            p.setBrush(cellColour);
+            p.setFont(font());
+            p.fillRect(rect, cellColour);
+            if (onDrawCell) onDrawCell(p, col, row, rect);
+            p.restore();
+            if (col == curCol_ && row == curRow_) {
+                // A dotted frame that inverts what it covers, like the platform's focus rectangle.
+                p.save();
+                QPen dotted(Qt::white);
+                dotted.setDashPattern({1.0, 1.0});
+                p.setPen(dotted);
+                p.setBrush(Qt::NoBrush);
+                p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                p.drawRect(rect.adjusted(0, 0, -1, -1));
+                p.restore();
+            }
+        }
+    }
+    if (onPainted) onPainted(event->region());
+}
+
+void BoardGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) moveCurrentToPoint(event->position());
+    const QPoint p = event->position().toPoint() - QPoint(Border, Border);
+    if (onMouseDown) onMouseDown(event->button(), p.x(), p.y());
+}
+
+// The second press of a double click moves the knight but not the current cell.
+void BoardGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint() - QPoint(Border, Border);
+    if (onMouseDown) onMouseDown(event->button(), p.x(), p.y());
+}
+
+void BoardGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) moveCurrentToPoint(event->position());
+}
+
+void BoardGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint() - QPoint(Border, Border);
+    if (onMouseUp) onMouseUp(event->button(), p.x(), p.y());
+}
+
+void BoardGrid::wheelEvent(QWheelEvent* event) {
+    wheelRemainder_ += event->angleDelta().y();
+    while (wheelRemainder_ <= -120) {
+        wheelRemainder_ += 120;
+        if (curRow_ + 1 < rows_) moveCurrentTo(curCol_, curRow_ + 1);
+    }
+    while (wheelRemainder_ >= 120) {
+        wheelRemainder_ -= 120;
+        if (curRow_ > 0) moveCurrentTo(curCol_, curRow_ - 1);
+    }
+    event->accept();
+}
+
+// No key moves the current cell; menu shortcuts are handled before this.
+void BoardGrid::keyPressEvent(QKeyEvent* event) { event->accept(); }

@@ -1,0 +1,63 @@
+// The board: a grid of 30 × 30 cells with 1-pixel lines, inside a 2-pixel sunken
+// border. It paints the lines, fills each cell and leaves the rest of the cell to
+// its owner; it keeps a current cell with a dotted focus frame.
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+#include <functional>
+
+class BoardGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Border = 2;
+    static constexpr int CellSize = 30;
+    static constexpr int Pitch = CellSize + 1;  // a cell and the line after it
+
+    explicit BoardGrid(QWidget* parent = nullptr);
+
+    // Also sizes the widget: N cells, N - 1 lines and the border, both ways.
+    void setGridSize(int cols, int rows);
+    int colCount() const { return cols_; }
+    int rowCount() const { return rows_; }
+
+    int currentCol() const { return curCol_; }
+    int currentRow() const { return curRow_; }
+    void setCurrentRow(int row);
+    void setCurrentCol(int col);
+
+    // Client coordinates: the area inside the border.
+    QRect cellRect(int col, int row) const;
+    bool mouseToCell(int x, int y, int& col, int& row) const;
+    // Schedules a repaint of one cell.
+    void invalidateCell(int col, int row);
+
+    // Draws the inside of a cell after the grid filled it with the cell colour.
+    std::function<void(QPainter&, int col, int row, const QRect&)> onDrawCell;
+    // Any button's press (including the second press of a double click) and release,
+    // in client coordinates.
+    std::function<void(Qt::MouseButton, int x, int y)> onMouseDown;
+    std::function<void(Qt::MouseButton, int x, int y)> onMouseUp;
+    // Sees the region of every paint, in widget coordinates.
+    std::function<void(const QRegion&)> onPainted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void moveCurrentTo(int col, int row);
+    void moveCurrentToPoint(QPointF widgetPos);
+    QRect widgetCellRect(int col, int row) const { return cellRect(col, row).translated(Border, Border); }
+
+    int cols_ = 0;
+    int rows_ = 0;
+    int curCol_ = 0;
+    int curRow_ = 0;
+    int wheelRemainder_ = 0;
+};

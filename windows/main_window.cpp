@@ -1,0 +1,235 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTabWidget>
+
+#include "about_window.h"
+#include "board_grid.h"
+#include "dialogs.h"
+#include "name_codec.h"
+#include "records_window.h"
+#include "status_bar.h"
+
+namespace {
+constexpr int GridLeft = 2;
+constexpr int GridTop = 0;
+constexpr int MinClientWidth = 400;
+}  // namespace
+
+TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Прыгунец!"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    knight_.load(QStringLiteral(":/knight.bmp"));
+
+    Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(Client);
+    DrawGrid1 = new BoardGrid(Client);
+    DrawGrid1->setObjectName(QStringLiteral("DrawGrid1"));
+    DrawGrid1->move(GridLeft, GridTop);
+    QPalette navy = DrawGrid1->palette();
+    navy.setColor(QPalette::Text, QColor(0, 0, 128));
+    DrawGrid1->setPalette(navy);
+    DrawGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& rect) {
+        DrawGrid1DrawCell(p, col, row, rect);
+    };
+    DrawGrid1->onMouseDown = [this](Qt::MouseButton, int x, int y) {
+        const int col = game_.CurCol;
+        const int row = game_.CurRow;
+        const int moves = game_.MovesMade;
+        game_.DrawGrid1MouseDown(x, y);
+        // The grid repaints a cell entered with the left button itself; after any other
+        // button the knight's new cell is repainted here, so the knight never goes missing.
+        if (game_.MovesMade != moves || game_.CurCol != col || game_.CurRow != row)
+            DrawGrid1->invalidateCell(game_.CurCol, game_.CurRow);
+    };
+    DrawGrid1->onMouseUp = [this](Qt::MouseButton, int, int) { game_.DrawGrid1MouseUp(); };
+    DrawGrid1->setFocus();
+
+    StatusBar1 = new StatusBar(2, Client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setPanelText(0, QStringLiteral("Возможно вариантов"));
+    StatusBar1->setPanelText(1, QStringLiteral("Сделано движений"));
+
+    // The menu. Shortcuts act with exactly their modifiers (see eventFilter for the keypad).
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* game1 = bar->addMenu(QStringLiteral("Игра"));
+    game1->setObjectName(QStringLiteral("Game1"));
+    NewGame1 = game1->addAction(QStringLiteral("Новая"));
+    NewGame1->setObjectName(QStringLiteral("NewGame1"));
+    NewGame1->setShortcut(QKeySequence(Qt::Key_Space));
+    connect(NewGame1, &QAction::triggered, this, [this] { game_.NewGame(); });
+    Records1 = game1->addAction(QStringLiteral("Рекорды"));
+    Records1->setObjectName(QStringLiteral("Records1"));
+    Records1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(Records1, &QAction::triggered, this, [this] {
+        if (form2_) form2_->exec();
+    });
+    game1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    exit1 = game1->addAction(QStringLiteral("Выход"));
+    exit1->setObjectName(QStringLiteral("exit1"));
+    exit1->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(exit1, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* options = bar->addMenu(QStringLiteral("Опции"));
+    options->setObjectName(QStringLiteral("Options"));
+    QMenu* sizes = options->addMenu(QStringLiteral("Размер"));
+    sizes->setObjectName(QStringLiteral("Fildcount1"));
+    auto* sizeGroup = new QActionGroup(this);
+    r5 = AddSize(sizes, sizeGroup, "r5", QStringLiteral("5 x 5"), Qt::Key_1, 5);
+    r7 = AddSize(sizes, sizeGroup, "r7", QStringLiteral("7 x 7"), Qt::Key_2, 7);
+    r9 = AddSize(sizes, sizeGroup, "r9", QStringLiteral("9x 9"), Qt::Key_3, 9);
+    r11 = AddSize(sizes, sizeGroup, "r11", QStringLiteral("11 x 11"), Qt::Key_4, 11);
+    r13 = AddSize(sizes, sizeGroup, "r13", QStringLiteral("13 x 13"), Qt::Key_5, 13);
+    r15 = AddSize(sizes, sizeGroup, "r15", QStringLiteral("15 x 15"), Qt::Key_6, 15);
+    r5->setChecked(true);
+    QMenu* begin = options->addMenu(QStringLiteral("Начать"));
+    begin->setObjectName(QStringLiteral("Begin1"));
+    auto* startGroup = new QActionGroup(this);
+    Random1 = AddStart(begin, startGroup, "Random1", QStringLiteral("Случайно"), Qt::Key_7, game::StartRandom);
+    Center1 = AddStart(begin, startGroup, "Center1", QStringLiteral("По центру"), Qt::Key_8, game::StartCentre);
+    inbegin1 = AddStart(begin, startGroup, "inbegin1", QStringLiteral("В углу"), Qt::Key_9, game::StartCorner);
+    Random1->setChecked(true);
+
+    About1 = bar->addAction(QStringLiteral("О программе"));
+    About1->setObjectName(QStringLiteral("About1"));
+    About1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(About1, &QAction::triggered, this, [this] {
+        if (about_) about_->exec();
+    });
+    // A shortcut acts from anywhere in the window; the menu bar shows it beside the caption.
+    addAction(About1);
+
+    // Neither resizable nor maximisable: the layout pins the window to its content.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    qApp->installEventFilter(this);
+
+    // FormCreate.
+    game_.MaxCol = 4;
+    game_.MaxRow = 4;
+    game_.SeedFromClock();
+    game_.NewGame();
+}
+
+QAction* TForm1::AddSize(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
+                         int n) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(true);
+    action->setShortcut(QKeySequence(key));
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action, n] {
+        game_.MaxCol = n - 1;
+        game_.MaxRow = n - 1;
+        action->setChecked(true);
+        game_.NewGame();
+    });
+    return action;
+}
+
+QAction* TForm1::AddStart(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
+                          int mode) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(true);
+    action->setShortcut(QKeySequence(key));
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action, mode] {
+        action->setChecked(true);
+        game_.SetStartMode(mode);
+    });
+    return action;
+}
+
+QSize TForm1::FittedClientSize(int cols, int rows) {
+    const int gridWidth = cols * BoardGrid::CellSize + (cols - 1) + 2 * BoardGrid::Border;
+    const int gridHeight = rows * BoardGrid::CellSize + (rows - 1) + 2 * BoardGrid::Border;
+    const int width = GridLeft + gridWidth + 2 < MinClientWidth ? MinClientWidth : GridLeft + gridWidth + 2;
+    return {width, GridTop + gridHeight + 2 + StatusBar::Height};
+}
+
+void TForm1::FitBoard(int cols, int rows) {
+    DrawGrid1->setGridSize(cols, rows);
+    const QSize client = FittedClientSize(cols, rows);
+    Client->setFixedSize(client);
+    StatusBar1->setGeometry(0, client.height() - StatusBar::Height, client.width(), StatusBar::Height);
+    // The window keeps its top-left corner; only its size follows.
+    adjustSize();
+}
+
+void TForm1::SetCurrentCell(int row, int col) {
+    DrawGrid1->setCurrentRow(row);
+    DrawGrid1->setCurrentCol(col);
+}
+
+void TForm1::DrawCell(int col, int row) { DrawGrid1->invalidateCell(col, row); }
+
+bool TForm1::MouseToCell(int x, int y, int& col, int& row) const { return DrawGrid1->mouseToCell(x, y, col, row); }
+
+void TForm1::SetStatusText(int panel, const std::string& text) {
+    StatusBar1->setPanelText(panel, QString::fromStdString(text));
+}
+
+void TForm1::ShowMessage(const std::string& text) {
+    // The message's own event loop paints the cells that the last move changed.
+    dialogs::ShowMessage(this, QString::fromStdString(text));
+}
+
+std::optional<std::string> TForm1::InputQuery(const std::string& caption, const std::string& prompt,
+                                              const std::string& initial) {
+    auto answer = dialogs::InputBox(this, QString::fromStdString(caption), QString::fromStdString(prompt),
+                                    QString::fromStdString(initial));
+    if (!answer) return std::nullopt;
+    return records::EncodeName(*answer);
+}
+
+void TForm1::ShowRecords(int page) {
+    if (!form2_) return;
+    form2_->PageControl1->setCurrentIndex(page);
+    form2_->exec();
+}
+
+void TForm1::DrawGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect) {
+    p.setPen(QColor(0, 0, 255));
+    // The frame lies on the cell's own outermost pixels.
+    Q_UNUSED(rect);
+    p.drawRect(DrawGrid1->cellRect(col, row).adjusted(0, 0, -1, -1));
+    const int x = col * BoardGrid::CellSize + col;
+    const int y = row * BoardGrid::CellSize + row;
+    if (game_.Board[col][row] > 0) {
+        p.setPen(QColor(0, 0, 128));
+        p.setClipping(false);  // a long number runs past the cell, as it always has
+        p.drawText(QPoint(x + 6, y + 6 + p.fontMetrics().ascent()), QString::number(game_.Board[col][row]));
+    }
+    if (col == game_.CurCol && row == game_.CurRow) p.drawPixmap(x, y, knight_);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // FormClose: the records are saved however the window closes; a failure is shown, and it closes anyway.
+    if (form2_) form2_->SaveRecords();
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Qt lets a keypad digit stand in for a digit shortcut; here it must not.
+    if (event->type() == QEvent::ShortcutOverride &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & Qt::KeypadModifier)) {
+        event->accept();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

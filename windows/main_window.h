@@ -1,0 +1,62 @@
+// The main window: menu, board and status bar around the game's rules.
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include "game.h"
+#include "records_table.h"
+
+class BoardGrid;
+class QAction;
+class QActionGroup;
+class StatusBar;
+class TAboutForm;
+class TForm2;
+
+class TForm1 : public QMainWindow, public game::GameView {
+    Q_OBJECT
+public:
+    explicit TForm1(records::RecordsTable& records);
+
+    void setRecordsWindow(TForm2* form2) { form2_ = form2; }
+    void setAboutWindow(TAboutForm* about) { about_ = about; }
+    game::Game& Game() { return game_; }
+
+    BoardGrid* DrawGrid1;
+    StatusBar* StatusBar1;
+    QWidget* Client;  // the window below its menu bar
+
+    QAction *NewGame1, *Records1, *exit1, *About1;
+    QAction *r5, *r7, *r9, *r11, *r13, *r15;
+    QAction *Random1, *Center1, *inbegin1;
+
+    // The client size the board calls for: grid at (2, 0), status bar below it.
+    static QSize FittedClientSize(int cols, int rows);
+
+    // game::GameView
+    void FitBoard(int cols, int rows) override;
+    void SetCurrentCell(int row, int col) override;
+    void DrawCell(int col, int row) override;
+    bool MouseToCell(int x, int y, int& col, int& row) const override;
+    void SetStatusText(int panel, const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                          const std::string& initial) override;
+    void ShowRecords(int page) override;
+
+    void DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* AddSize(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key, int n);
+    QAction* AddStart(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key, int mode);
+
+    game::Game game_;
+    TForm2* form2_ = nullptr;
+    TAboutForm* about_ = nullptr;
+    QPixmap knight_;
+};
