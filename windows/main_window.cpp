@@ -111,8 +111,6 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     connect(About1, &QAction::triggered, this, [this] {
         if (about_) about_->exec();
     });
-    // A shortcut acts from anywhere in the window; the menu bar shows it beside the caption.
-    addAction(About1);
 
     // Neither resizable nor maximisable: the layout pins the window to its content.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,0 +1,223 @@
+// The real program in a real X server: real key and mouse events from xdotool, and
+// the board read back from screenshots.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <chrono>
+#include <optional>
+
+#ifndef PRYGUNETS_BINARY
+#error "PRYGUNETS_BINARY must name the game's executable"
+#endif
+#ifndef KNIGHT_BMP
+#error "KNIGHT_BMP must name the knight picture"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class XSession : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString display;
+    QProcess xvfb;
+    QProcess game;
+    QString window;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (int n = 120; n < 400 && display.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), "-screen", "0", "1024x768x24",
+                                                 "-nolisten", "tcp", "-noreset"});
+            if (!xvfb.waitForStarted(5000)) continue;
+            const auto until = Clock::now() + std::chrono::seconds(10);
+            while (Clock::now() < until && xvfb.state() == QProcess::Running &&
+                   !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                QThread::msleep(20);
+            if (xvfb.state() == QProcess::Running) display = QStringLiteral(":%1").arg(n);
+        }
+        ASSERT_FALSE(display.isEmpty()) << "no Xvfb display could be started";
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("QT_SCALE_FACTOR");
+        game.setProcessEnvironment(env);
+        game.setWorkingDirectory(dir.path());
+        game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        game.start(QStringLiteral(PRYGUNETS_BINARY), {});
+        ASSERT_TRUE(game.waitForStarted(5000));
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until && window.isEmpty()) {
+            window = X({"search", "--onlyvisible", "--name", "Прыгунец!"}).trimmed().split('\n').value(0);
+            if (window.isEmpty()) QThread::msleep(100);
+        }
+        ASSERT_FALSE(window.isEmpty()) << "the game's window never appeared";
+        X({"windowfocus", "--sync", window});
+        Settle();
+    }
+
+    void TearDown() override {
+        if (game.state() != QProcess::NotRunning) {
+            game.kill();
+            game.waitForFinished(5000);
+        }
+        xvfb.terminate();
+        if (!xvfb.waitForFinished(5000)) xvfb.kill();
+    }
+
+    QString X(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    void Settle() { QThread::msleep(400); }
+
+    Geometry WindowGeometry() {
+        Geometry g;
+        for (const QString& line : X({"getwindowgeometry", "--shell", window}).split('\n')) {
+            const QStringList kv = line.split('=');
+            if (kv.size() != 2) continue;
+            const int v = kv[1].toInt();
+            if (kv[0] == "X") g.x = v;
+            if (kv[0] == "Y") g.y = v;
+            if (kv[0] == "WIDTH") g.width = v;
+            if (kv[0] == "HEIGHT") g.height = v;
+        }
+        return g;
+    }
+
+    QImage Screenshot() {
+        const QString file = dir.filePath("shot.png");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("import"), {"-window", "root", file});
+        p.waitForFinished(20000);
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    void ClickAt(int x, int y, int button = 1) {
+        X({"mousemove", "--sync", QString::number(x), QString::number(y)});
+        X({"click", QString::number(button)});
+        Settle();
+    }
+    void Key(const QString& key) {
+        X({"key", key});
+        Settle();
+    }
+};
+
+bool IsBlue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
+bool IsLine(QRgb c) { return qRed(c) == 192 && qGreen(c) == 192 && qBlue(c) == 192; }
+bool IsNavyInk(QRgb c) { return qRed(c) < 70 && qGreen(c) < 70 && qBlue(c) > 90 && qBlue(c) < 170; }
+
+// The share, in percent, of the knight picture's drawn (non-white) pixels that the
+// cell shows exactly; the edge is left out, where the focus frame may lie.
+int KnightMatch(const QImage& shot, QPoint cell, const QImage& knight) {
+    int drawn = 0;
+    int same = 0;
+    for (int y = 1; y < 29; ++y) {
+        for (int x = 1; x < 29; ++x) {
+            if (knight.pixel(x, y) == qRgb(255, 255, 255)) continue;
+            ++drawn;
+            if (shot.pixel(cell.x() + x, cell.y() + y) == knight.pixel(x, y)) ++same;
+        }
+    }
+    return drawn ? same * 100 / drawn : 0;
+}
+
+}  // namespace
+
+TEST_F(XSession, PlaysWithRealInput) {
+    const QImage knight = QImage(QStringLiteral(KNIGHT_BMP)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(knight.size(), QSize(30, 30));
+
+    // Corner start, then a new game: the knight stands on (0, 0).
+    Key("9");
+    Key("space");
+    Geometry g = WindowGeometry();
+    EXPECT_EQ(g.width, 400);
+
+    QImage shot = Screenshot();
+    ASSERT_FALSE(shot.isNull());
+    // The board's inner area starts 4 pixels in (grid at x 2, border 2); find its top
+    // from cell (1, 0)'s blue frame below the menu bar.
+    const int left = g.x + 4;
+    int top = -1;
+    for (int y = g.y; y < g.y + 100 && top < 0; ++y)
+        if (IsBlue(shot.pixel(left + 31 + 15, y))) top = y;
+    ASSERT_GT(top, g.y) << "no board frame found";
+    const int menuBar = top - 2 - g.y;
+    EXPECT_EQ(g.height - menuBar, 179) << "client height below the menu bar";
+    auto cell = [&](int c, int r) { return QPoint(left + 31 * c, top + 31 * r); };
+
+    // Frames on the cells' outermost pixels, light-grey lines between them, white inside.
+    for (QPoint at : {cell(1, 0), cell(4, 4), cell(2, 3)}) {
+        EXPECT_TRUE(IsBlue(shot.pixel(at + QPoint(0, 10))));
+        EXPECT_TRUE(IsBlue(shot.pixel(at + QPoint(29, 10))));
+        EXPECT_TRUE(IsBlue(shot.pixel(at + QPoint(10, 29))));
+        EXPECT_EQ(shot.pixel(at + QPoint(15, 15)), qRgb(255, 255, 255));
+    }
+    EXPECT_TRUE(IsLine(shot.pixel(cell(1, 0) + QPoint(30, 10))));
+    EXPECT_TRUE(IsLine(shot.pixel(cell(1, 1) + QPoint(10, -1))));
+    EXPECT_GT(KnightMatch(shot, cell(0, 0), knight), 95);
+
+    // A real left click on (1, 2) moves the knight there and numbers (0, 0) with 1.
+    ClickAt(cell(1, 2).x() + 15, cell(1, 2).y() + 15);
+    shot = Screenshot();
+    EXPECT_GT(KnightMatch(shot, cell(1, 2), knight), 95);
+    EXPECT_LT(KnightMatch(shot, cell(0, 0), knight), 10);
+    int ink = 0;
+    for (int y = 6; y < 20; ++y)
+        for (int x = 6; x < 20; ++x)
+            if (IsNavyInk(shot.pixel(cell(0, 0) + QPoint(x, y)))) ++ink;
+    EXPECT_GT(ink, 8) << "the number 1 in navy near the cell's corner";
+
+    // A right click makes a move too: (1, 2) -> (3, 3).
+    ClickAt(cell(3, 3).x() + 15, cell(3, 3).y() + 15, 3);
+    shot = Screenshot();
+    EXPECT_GT(KnightMatch(shot, cell(3, 3), knight), 95);
+
+    // 6 picks 15 × 15: the window grows to the right and downwards from the same corner.
+    Key("6");
+    const Geometry big = WindowGeometry();
+    EXPECT_EQ(big.width, 472);
+    EXPECT_EQ(big.height - menuBar, 489);
+    EXPECT_EQ(big.x, g.x);
+    EXPECT_EQ(big.y, g.y);
+
+    // Shift+1 and the keypad's 1 do nothing; 1 goes back to 5 × 5.
+    Key("shift+1");
+    Key("KP_1");
+    EXPECT_EQ(WindowGeometry().width, 472);
+    Key("1");
+    EXPECT_EQ(WindowGeometry().width, 400);
+
+    // Escape closes the game, which saves the records where it was started.
+    Key("Escape");
+    ASSERT_TRUE(game.waitForFinished(10000));
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(QFile(dir.filePath("records.gph")).size(), 2040);
+}

@@ -1,0 +1,566 @@
+// The windows on Qt's offscreen platform: sizes, shortcuts, presses, a whole game
+// with its dialogs, the records window and the About window.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "about_window.h"
+#include "board_grid.h"
+#include "jpeg_image.h"
+#include "knight_paths.h"
+#include "main_window.h"
+#include "modal_driver.h"
+#include "records_window.h"
+#include "scrolling_panel.h"
+#include "status_bar.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Text(QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) return box->text();
+    return {};
+}
+
+void PressOk(QWidget* w) {
+    QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Return); });
+}
+
+struct Windows : ::testing::Test {
+    QTemporaryDir dir;
+    QString path;
+    records::RecordsTable table{};
+    std::unique_ptr<TForm1> form1;
+    TAboutForm* about = nullptr;
+    TForm2* form2 = nullptr;
+    ModalDriver driver;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("records.gph");
+        Create();
+    }
+    void Create() {
+        form1 = std::make_unique<TForm1>(table);
+        about = new TAboutForm(form1.get());
+        form2 = new TForm2(table, form1.get(), path);
+        form1->setAboutWindow(about);
+        form1->setRecordsWindow(form2);
+        form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+        form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+        form1->DrawGrid1->setFocus();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(driver.Done()) << "a expected window never opened";
+        if (form1 && form1->isVisible()) {
+            // Closing saves; the test's folder is writable unless the test said otherwise.
+            driver.Then([](QWidget* w) { PressOk(w); });
+            form1->hide();
+        }
+    }
+    game::Game& G() { return form1->Game(); }
+    void StartCorner(int n) {
+        G().SetStartMode(game::StartCorner);
+        G().SetBoardSize(n);
+    }
+    QPoint CellCentre(int col, int row) const {
+        return {BoardGrid::Border + 31 * col + 15, BoardGrid::Border + 31 * row + 15};
+    }
+    void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(form1->DrawGrid1, button, {}, CellCentre(col, row));
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(form1->DrawGrid1, Qt::Key(key), mods); }
+};
+
+}  // namespace
+
+TEST_F(Windows, FittingFollowsTheBoardSize) {
+    struct Case { QAction* TForm1::*item; int n; int width, height; } cases[] = {
+        {&TForm1::r15, 15, 472, 489}, {&TForm1::r5, 5, 400, 179},   {&TForm1::r7, 7, 400, 241},
+        {&TForm1::r9, 9, 400, 303},   {&TForm1::r11, 11, 400, 365}, {&TForm1::r13, 13, 410, 427},
+    };
+    const QPoint corner = form1->pos();
+    for (auto c : cases) {
+        (form1.get()->*c.item)->trigger();
+        QApplication::processEvents();
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(G().MaxCol, c.n - 1);
+        EXPECT_EQ(form1->Client->size(), QSize(c.width, c.height));
+        EXPECT_EQ(form1->DrawGrid1->geometry(), QRect(2, 0, 31 * c.n + 3, 31 * c.n + 3));
+        EXPECT_EQ(form1->StatusBar1->geometry(), QRect(0, c.height - 19, c.width, 19));
+        EXPECT_EQ(form1->width(), c.width);
+        EXPECT_EQ(form1->height(), c.height + form1->menuBar()->height());
+        EXPECT_EQ(form1->minimumSize(), form1->maximumSize()) << "the window must not be resizable";
+        EXPECT_EQ(form1->pos(), corner) << "refitting keeps the top-left corner";
+        EXPECT_TRUE((form1.get()->*c.item)->isChecked());
+    }
+}
+
+TEST_F(Windows, StartsWithTheFirstGameShown) {
+    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Прыгунец!"));
+    EXPECT_EQ(form1->Client->size(), QSize(400, 179));
+    EXPECT_EQ(form1->StatusBar1->panelText(0), QStringLiteral("Возможно вариантов %1").arg(G().Variants));
+    EXPECT_EQ(form1->StatusBar1->panelText(1), QStringLiteral("Сделано движений 0"));
+    EXPECT_TRUE(form1->r5->isChecked());
+    EXPECT_TRUE(form1->Random1->isChecked());
+    EXPECT_FALSE(form1->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form1->DrawGrid1->currentCol(), G().CurCol);
+    EXPECT_EQ(form1->DrawGrid1->currentRow(), G().CurRow);
+}
+
+TEST_F(Windows, MenuAsLaidOut) {
+    QStringList bar;
+    for (QAction* a : form1->menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"Игра", "Опции", "О программе"}));
+    QStringList game;
+    for (QAction* a : form1->menuBar()->actions()[0]->menu()->actions())
+        game << (a->isSeparator() ? QStringLiteral("-") : a->text() + "\t" + a->shortcut().toString());
+    EXPECT_EQ(game, (QStringList{"Новая\tSpace", "Рекорды\tCtrl+R", "-", "Выход\tEsc"}));
+    QStringList sizes;
+    for (QAction* a : {form1->r5, form1->r7, form1->r9, form1->r11, form1->r13, form1->r15})
+        sizes << a->text() + "\t" + a->shortcut().toString();
+    EXPECT_EQ(sizes, (QStringList{"5 x 5\t1", "7 x 7\t2", "9x 9\t3", "11 x 11\t4", "13 x 13\t5", "15 x 15\t6"}));
+    QStringList starts;
+    for (QAction* a : {form1->Random1, form1->Center1, form1->inbegin1})
+        starts << a->text() + "\t" + a->shortcut().toString();
+    EXPECT_EQ(starts, (QStringList{"Случайно\t7", "По центру\t8", "В углу\t9"}));
+    EXPECT_EQ(form1->About1->shortcut().toString(), QStringLiteral("Ctrl+A"));
+    EXPECT_EQ(form1->About1->menu(), nullptr) << "About is a command on the menu bar itself";
+}
+
+// Each shortcut acts with exactly its own modifiers; the keypad's digits are not the digits.
+TEST_F(Windows, ShortcutsNeedExactlyTheirModifiers) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* what;
+        int maxCol, startMode, movesMade;  // expected afterwards; -1: as before
+        const char* opens;                 // a window that must open, or nullptr
+    } cases[] = {
+        {Qt::Key_6, {}, "6", 14, -1, 0, nullptr},
+        {Qt::Key_2, {}, "2", 6, -1, 0, nullptr},
+        {Qt::Key_6, Qt::ShiftModifier, "Shift+6", -1, -1, -1, nullptr},
+        {Qt::Key_6, Qt::KeypadModifier, "keypad 6", -1, -1, -1, nullptr},
+        {Qt::Key_1, Qt::ControlModifier, "Ctrl+1", -1, -1, -1, nullptr},
+        {Qt::Key_9, {}, "9", -1, game::StartCorner, -1, nullptr},
+        {Qt::Key_8, Qt::KeypadModifier, "keypad 8", -1, -1, -1, nullptr},
+        {Qt::Key_Space, {}, "Space", -1, -1, 0, nullptr},
+        {Qt::Key_Space, Qt::ControlModifier, "Ctrl+Space", -1, -1, -1, nullptr},
+        {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+R", -1, -1, -1, nullptr},
+        {Qt::Key_R, {}, "R", -1, -1, -1, nullptr},
+        {Qt::Key_R, Qt::ControlModifier, "Ctrl+R", -1, -1, -1, "Form2"},
+        {Qt::Key_A, Qt::ControlModifier, "Ctrl+A", -1, -1, -1, "AboutForm"},
+        {Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, "Ctrl+Alt+A", -1, -1, -1, nullptr},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        form1->activateWindow();  // back from the last case's window, as a window manager would
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+        G().SetStartMode(game::StartCentre);
+        form1->Center1->setChecked(true);
+        G().SetBoardSize(11);
+        Click(G().CurCol + 1, G().CurRow + 2);  // one move, so that a new game shows
+        ASSERT_EQ(G().MovesMade, 1);
+        const int seen = driver.Seen();
+        QString opened;
+        if (c.opens) {
+            driver.Then([&opened](QWidget* w) {
+                opened = w->objectName();
+                QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
+            });
+        }
+        Key(c.key, c.mods);
+        for (int i = 0; c.opens && opened.isEmpty() && i < 100; ++i) QTest::qWait(10);
+        if (c.opens) {
+            EXPECT_EQ(opened, QString::fromLatin1(c.opens));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Seen(), seen + (c.opens ? 1 : 0));
+        EXPECT_EQ(G().MaxCol, c.maxCol < 0 ? 10 : c.maxCol);
+        EXPECT_EQ(G().StartMode, c.startMode < 0 ? game::StartCentre : c.startMode);
+        EXPECT_EQ(G().MovesMade, c.movesMade < 0 ? 1 : c.movesMade);
+        EXPECT_TRUE(form1->isVisible());
+    }
+}
+
+// Escape closes the window, and closing saves the records.
+TEST_F(Windows, EscapeClosesAndSaves) {
+    ASSERT_FALSE(QFile::exists(path));
+    G().SetBoardSize(5);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form1->isVisible());
+    EXPECT_EQ(ReadAll(path).size(), 2040);
+}
+
+// A failed save at closing is shown, and the window closes all the same.
+TEST_F(Windows, FailedSaveAtCloseIsShown) {
+    ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0755), 0);  // a folder in the file's place
+    QString message;
+    driver.Then([&message](QWidget* w) {
+        message = Text(w);
+        PressOk(w);
+    });
+    form1->close();
+    EXPECT_EQ(message, QStringLiteral("Не могу записать рекорды"));
+    EXPECT_FALSE(form1->isVisible());
+}
+
+// Shortcuts of the main window do nothing while one of its modal windows is open.
+TEST_F(Windows, NoShortcutWhileAModalWindowIsOpen) {
+    G().SetBoardSize(5);
+    const int maxCol = G().MaxCol;
+    driver.Then([](QWidget* w) {
+        QTimer::singleShot(0, w, [w] {
+            QTest::keyClick(w, Qt::Key_6);
+            QTest::keyClick(w, Qt::Key_Space);
+            QTest::keyClick(w, Qt::Key_Escape);  // closes the About window, not the game
+        });
+    });
+    form1->About1->trigger();
+    EXPECT_EQ(G().MaxCol, maxCol);
+    EXPECT_TRUE(form1->isVisible());
+}
+
+TEST_F(Windows, PressesAndTheCurrentCell) {
+    StartCorner(5);
+    BoardGrid* grid = form1->DrawGrid1;
+    ASSERT_EQ((QPoint(grid->currentCol(), grid->currentRow())), QPoint(0, 0));
+
+    // A left press on a cell that is no move only moves the focus frame.
+    Click(3, 3);
+    EXPECT_EQ(G().MovesMade, 0);
+    EXPECT_EQ((QPoint(grid->currentCol(), grid->currentRow())), QPoint(3, 3));
+
+    // Any button moves the knight; only the left one moves the current cell.
+    Click(2, 1, Qt::RightButton);
+    EXPECT_EQ(G().MovesMade, 1);
+    EXPECT_EQ((QPoint(G().CurCol, G().CurRow)), QPoint(2, 1));
+    EXPECT_EQ((QPoint(grid->currentCol(), grid->currentRow())), QPoint(3, 3));
+    Click(4, 2, Qt::MiddleButton);
+    EXPECT_EQ(G().MovesMade, 2);
+
+    // Two presses without a release make one move at most.
+    QTest::mousePress(grid, Qt::RightButton, {}, CellCentre(3, 4));
+    QTest::mousePress(grid, Qt::LeftButton, {}, CellCentre(2, 3));
+    EXPECT_EQ(G().MovesMade, 3);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, CellCentre(2, 3));
+    QTest::mouseRelease(grid, Qt::RightButton, {}, CellCentre(2, 3));
+
+    // Keys never move the current cell; a wheel step moves it one row, within the board.
+    const QPoint before(grid->currentCol(), grid->currentRow());
+    for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown}) Key(key);
+    EXPECT_EQ((QPoint(grid->currentCol(), grid->currentRow())), before);
+    QWheelEvent down(QPointF(10, 10), grid->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
+                     Qt::NoScrollPhase, false);
+    const int row = grid->currentRow();
+    QApplication::sendEvent(grid, &down);
+    EXPECT_EQ(grid->currentRow(), std::min(row + 1, 4));
+    for (int i = 0; i < 6; ++i) QApplication::sendEvent(grid, &down);
+    EXPECT_EQ(grid->currentRow(), 4);
+    EXPECT_EQ(G().MovesMade, 3);
+}
+
+// The second press of a double click moves the knight but leaves the current cell.
+TEST_F(Windows, DoubleClickSecondPressMoves) {
+    StartCorner(5);
+    Click(3, 3);  // no move; the current cell goes there
+    const QPointF at = CellCentre(1, 2);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, form1->DrawGrid1->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, {});
+    QApplication::sendEvent(form1->DrawGrid1, &second);
+    EXPECT_EQ(G().MovesMade, 1);
+    EXPECT_EQ((QPoint(form1->DrawGrid1->currentCol(), form1->DrawGrid1->currentRow())), QPoint(3, 3));
+}
+
+// A whole game played with the mouse: the end message over the final board, the name
+// prompt, the records on the played size's tab with the file saved, then a new game.
+TEST_F(Windows, WholeGameToItsRecords) {
+    StartCorner(5);
+    const auto tour = FindTour(5, {0, 0});
+    ASSERT_EQ(tour.size(), 25u);
+    QString message, panels;
+    QPoint knightAtMessage;
+    driver.Then([&](QWidget* w) {
+        message = Text(w);
+        panels = form1->StatusBar1->panelText(0) + "|" + form1->StatusBar1->panelText(1);
+        knightAtMessage = QPoint(G().CurCol, G().CurRow);
+        PressOk(w);
+    });
+    QString caption, prompt, initial;
+    bool allSelected = false;
+    int maxLength = 0;
+    driver.Then([&](QWidget* w) {
+        caption = w->windowTitle();
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        initial = edit->text();
+        allSelected = edit->selectedText() == edit->text();
+        maxLength = edit->maxLength();
+        for (auto* label : w->findChildren<QLabel*>()) prompt += label->text();
+        QTimer::singleShot(0, w, [w, edit] {
+            edit->insert(QStringLiteral("<b>Ёж</b> ü"));  // typed or pasted over the selection
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+    });
+    int tab = -1;
+    QString shownName, shownMoves;
+    QByteArray fileAtShow;
+    driver.Then([&](QWidget* w) {
+        tab = form2->PageControl1->currentIndex();
+        // The save runs as the window comes up; look once it has.
+        QTimer::singleShot(50, w, [&, w] {
+            shownName = form2->StringGrid[0]->item(0, 0)->text();
+            shownMoves = form2->StringGrid[0]->item(0, 1)->text();
+            fileAtShow = ReadAll(path);
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+    });
+    for (std::size_t i = 1; i < tour.size(); ++i) Click(tour[i].Col, tour[i].Row);
+
+    EXPECT_EQ(message, QStringLiteral("Вы заняли все поле! Бонус +4 движений!"));
+    EXPECT_EQ(panels, QStringLiteral("Возможно вариантов 0|Сделано движений 24"));
+    EXPECT_EQ(knightAtMessage, QPoint(tour.back().Col, tour.back().Row));
+    EXPECT_EQ(caption, QStringLiteral("Вы попали в рекорды!"));
+    EXPECT_EQ(prompt, QStringLiteral("Ваше имя:"));
+    EXPECT_EQ(initial, QStringLiteral("Неизвестный"));
+    EXPECT_TRUE(allSelected);
+    EXPECT_EQ(maxLength, 255);
+    EXPECT_EQ(tab, 0);
+    // Typed over the selection; shown literally; a character Windows-1251 lacks became '?'.
+    EXPECT_EQ(shownName, QStringLiteral("<b>Ёж</b> ?"));
+    EXPECT_EQ(shownMoves, QStringLiteral("28"));
+    ASSERT_EQ(fileAtShow.size(), 2040);
+    EXPECT_EQ(fileAtShow.mid(0, 12), QByteArray("\x0B<b>\xA8\xE6</b> ?", 12));
+    EXPECT_EQ(static_cast<unsigned char>(fileAtShow[32]), 28);
+    EXPECT_EQ(G().MovesMade, 0);
+    EXPECT_EQ(G().MaxCol, 4);
+}
+
+// The end of an 11 × 11 game opens the fourth tab; Cancel keeps the unknown name.
+TEST_F(Windows, GameEndOpensThePlayedSizesTab) {
+    StartCorner(11);
+    driver.Then([](QWidget* w) { PressOk(w); });
+    driver.Then([](QWidget* w) { QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); }); });
+    int tab = -1;
+    QString name;
+    driver.Then([&](QWidget* w) {
+        tab = form2->PageControl1->currentIndex();
+        name = form2->StringGrid[3]->item(0, 0)->text();
+        QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Return); });
+    });
+    while (driver.Seen() < 3) {
+        int k = 0;
+        while (k < 8 && !G().CandOk[k]) ++k;
+        ASSERT_LT(k, 8);
+        Click(G().Cand[k].Col, G().Cand[k].Row);
+    }
+    EXPECT_EQ(tab, 3);
+    EXPECT_EQ(form2->PageControl1->tabText(3), QStringLiteral("11 x 11"));
+    EXPECT_EQ(name, QStringLiteral("Неизвестный"));
+}
+
+TEST_F(Windows, RecordsWindowAsLaidOut) {
+    EXPECT_EQ(form2->windowTitle(), QStringLiteral("Рекорды"));
+    EXPECT_EQ(form2->size(), QSize(274, 265));
+    EXPECT_FALSE(form2->windowFlags() & Qt::WindowCloseButtonHint);
+    QStringList tabs;
+    for (int i = 0; i < form2->PageControl1->count(); ++i) tabs << form2->PageControl1->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"5 x 5", "7 x 7", "9 x 9", "11 x 11", "13 x 13", "15 x 15"}));
+    for (int s = 1; s <= 6; ++s) {
+        QTableWidget* grid = form2->findChild<QTableWidget*>(QStringLiteral("StringGrid%1").arg(s));
+        ASSERT_EQ(grid, form2->StringGrid[s - 1]);
+        EXPECT_EQ(grid->parentWidget(), form2->PageControl1->widget(s - 1));
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Имя"));
+        EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Движения"));
+        EXPECT_EQ(grid->rowCount(), 10);
+        EXPECT_EQ(grid->columnWidth(0), 150);
+        EXPECT_EQ(grid->rowHeight(0), 19);
+        EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_EQ(grid->item(9, 0)->text(), QStringLiteral("Игрок"));
+        EXPECT_EQ(grid->item(9, 1)->text(), QStringLiteral("0"));
+    }
+    EXPECT_EQ(form2->Button1->text(), QStringLiteral("Ок"));
+    EXPECT_EQ(form2->Button2->text(), QStringLiteral("Очистить"));
+}
+
+// Each showing saves once; Enter and Escape close it with OK; it is centred on
+// the main window the first time, then stays where it was.
+TEST_F(Windows, RecordsWindowSavesOnEveryShowing) {
+    ASSERT_FALSE(QFile::exists(path));
+    driver.Then([](QWidget* w) { QTimer::singleShot(20, w, [w] { QTest::keyClick(w, Qt::Key_Escape); }); });
+    EXPECT_EQ(form2->exec(), QDialog::Accepted);
+    EXPECT_EQ(ReadAll(path), QByteArray(reinterpret_cast<const char*>(table.Bytes()), 2040));
+    const QRect main = form1->frameGeometry();
+    EXPECT_EQ(form2->x(), std::max(0, main.left() + (main.width() - form2->width()) / 2));
+
+    form2->move(form2->pos() + QPoint(7, 5));
+    const QPoint moved = form2->pos();
+    QFile::remove(path);
+    driver.Then([](QWidget* w) { QTimer::singleShot(20, w, [w] { QTest::keyClick(w, Qt::Key_Return); }); });
+    EXPECT_EQ(form2->exec(), QDialog::Accepted);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(form2->pos(), moved);
+}
+
+// A read-only file: each showing reports once, Clear reports twice.
+TEST_F(Windows, RecordsWindowReportsFailedSaves) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2040, '\x01'));
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    QStringList messages;
+    QString confirmTitle, confirmText;
+    QMessageBox::Icon confirmIcon = QMessageBox::NoIcon;
+    driver.Ignore(QStringLiteral("Form2"));  // opened here
+    driver.Then([&](QWidget* w) {
+        messages << Text(w);
+        PressOk(w);
+        QTimer::singleShot(30, form2, [this] { form2->Button2->click(); });
+    });
+    driver.Then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        confirmTitle = box->windowTitle();
+        confirmText = box->text();
+        confirmIcon = box->icon();
+        PressOk(w);
+    });
+    driver.Then([&](QWidget* w) {
+        messages << Text(w);
+        PressOk(w);
+    });
+    driver.Then([&](QWidget* w) {
+        messages << Text(w);
+        PressOk(w);
+        QTimer::singleShot(30, form2, [this] { QTest::keyClick(form2, Qt::Key_Escape); });
+    });
+    table.At(2, 1).SetMoves(50);
+    EXPECT_EQ(form2->exec(), QDialog::Accepted);
+    EXPECT_EQ(messages, QStringList(3, QStringLiteral("Не могу записать рекорды")));
+    EXPECT_EQ(confirmTitle, QStringLiteral("Confirm"));
+    EXPECT_EQ(confirmText, QStringLiteral("Действительно хотите очистить рекорды?"));
+    EXPECT_EQ(confirmIcon, QMessageBox::Question);
+    EXPECT_EQ(ReadAll(path), QByteArray(2040, '\x01'));
+    EXPECT_EQ(table.At(2, 1).Moves(), 0) << "cleared in memory all the same";
+    EXPECT_EQ(form2->StringGrid[1]->item(0, 1)->text(), QStringLiteral("0"));
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+}
+
+// Clear cancelled changes nothing and writes nothing; Clear confirmed writes the defaults.
+TEST_F(Windows, RecordsWindowClear) {
+    table.At(1, 1).SetMoves(77);
+    table.At(1, 1).SetName("abc");
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "cancelled" : "confirmed");
+        driver.Ignore(QStringLiteral("Form2"));
+        QTimer::singleShot(50, form2, [this] {
+            QFile::remove(path);  // the showing's own save is done: see what Clear writes
+            form2->Button2->click();
+            form2->accept();
+        });
+        driver.Then([key](QWidget* w) { QTimer::singleShot(0, w, [w, key] { QTest::keyClick(w, Qt::Key(key)); }); });
+        form2->exec();
+        if (key == Qt::Key_Escape) {
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_EQ(table.At(1, 1).Moves(), 77);
+            EXPECT_EQ(form2->StringGrid[0]->item(0, 0)->text(), QStringLiteral("abc"));
+        } else {
+            EXPECT_EQ(ReadAll(path), QByteArray(reinterpret_cast<const char*>(table.Bytes()), 2040));
+            EXPECT_EQ(table.At(1, 1).Moves(), 0);
+            EXPECT_EQ(table.At(1, 1).NameBytes(), records::DefaultName);
+            EXPECT_EQ(form2->StringGrid[0]->item(0, 0)->text(), QStringLiteral("Игрок"));
+        }
+    }
+}
+
+// Names are decoded from Windows-1251, cut to the 30 name bytes, and never read as markup.
+TEST_F(Windows, RecordsShowNamesLiterally) {
+    table.At(6, 2).SetName("<img src=x>\xC0\x98");
+    auto& e = table.At(6, 3);
+    std::memset(e.Name, 'q', 30);
+    e.NameLen = 200;
+    form2->FillGrids();
+    EXPECT_EQ(form2->StringGrid[5]->item(1, 0)->text(), QStringLiteral("<img src=x>А\uFFFD"));
+    EXPECT_EQ(form2->StringGrid[5]->item(2, 0)->text(), QString(30, QChar('q')));
+}
+
+TEST_F(Windows, AboutWindowScrollsFromTheBottomEachTime) {
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("О Программе"));
+    EXPECT_EQ(about->size(), QSize(258, 164));
+    ASSERT_FALSE(about->Image1->pixmap().isNull());
+    EXPECT_EQ(about->Image1->pixmap().size(), QSize(94, 124));
+    EXPECT_EQ(about->SecretPanel1->geometry(), QRect(91, 4, 161, 125));
+    EXPECT_EQ(about->SecretPanel1->lines().size(), 15);
+    ScrollingPanel* panel = about->SecretPanel1;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        int atOpen = -1, later = -1;
+        bool activeAtOpen = false;
+        driver.Then([&](QWidget* w) {
+            atOpen = panel->offset();
+            activeAtOpen = panel->active();
+            QTimer::singleShot(300, w, [&, w] {
+                later = panel->offset();
+                QTest::keyClick(w, round == 0 ? Qt::Key_Escape : Qt::Key_Return);
+            });
+        });
+        EXPECT_EQ(about->exec(), QDialog::Accepted);
+        EXPECT_TRUE(activeAtOpen);
+        EXPECT_EQ(atOpen, panel->textArea().height()) << "the first line starts just below the lower edge";
+        EXPECT_LT(later, atOpen);
+        EXPECT_GT(later, atOpen - 30) << "one pixel per 30 ms";
+        EXPECT_FALSE(panel->active());
+    }
+}
+
+// The scroll cycles: once the last line has left the top it starts again from below.
+TEST(ScrollingPanelTest, Cycles) {
+    ScrollingPanel panel;
+    panel.resize(161, 125);
+    panel.setLines({"a", "b", "c"});
+    panel.setActive(true);
+    panel.setActive(false);  // drive the steps by hand
+    const int start = panel.offset();
+    const int travel = start + 3 * panel.lineHeight();
+    for (int i = 0; i < travel - 1; ++i) panel.tick();
+    EXPECT_EQ(panel.offset(), start - travel + 1);
+    panel.tick();
+    EXPECT_EQ(panel.offset(), start);
+}
+
+TEST(JpegDecoding, GoodAndCorruptData) {
+    QFile file(QStringLiteral(":/about.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    EXPECT_EQ(DecodeJpeg(good).size(), QSize(94, 124));
+    const QByteArray cases[] = {
+        QByteArray(), QByteArray("not a picture"), good.left(20), good.left(good.size() / 2),
+        QByteArray(good).replace(200, 64, QByteArray(64, '\xFF')),
+    };
+    for (const QByteArray& bad : cases) EXPECT_TRUE(DecodeJpeg(bad).isNull()) << bad.size();
+}
