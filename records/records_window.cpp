@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -55,6 +56,9 @@ TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const QStrin
         PageControl1->addTab(page, QString::fromLatin1(TabCaptions[s - 1]));
     }
     PageControl1->setCurrentIndex(0);
+    // Six tabs side by side in 266 pixels, with no scroll arrows.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; margin: 0; }"));
 
     Button1 = new QPushButton(QStringLiteral("Ок"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
