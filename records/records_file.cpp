@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace records {
 
@@ -54,31 +54,100 @@ bool LoadRecords(RecordsTable& table, const QString& path) {
     return true;
 }
 
+namespace {
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Temporary names carry the saving process's id, so that one left by a process that
+// was killed between naming and renaming can be told from one that is still in use.
+QByteArray TempName(const QByteArray& target, pid_t pid) { return target + '.' + QByteArray::number(pid) + ".tmp"; }
+
+void RemoveStaleTemps(const QString& target) {
+    const QFileInfo info(target);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QStringList names = QDir(info.absolutePath())
+                                  .entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        bool ok = false;
+        const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - 4);
+        const long pid = middle.toLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running
+        ::unlink(QFile::encodeName(info.absoluteDir().filePath(name)).constData());
+    }
+}
+
+}  // namespace
+
 bool SaveRecords(const RecordsTable& table, const QString& path) {
     const QString target = SaveTarget(path);
     const QByteArray name = QFile::encodeName(target);
 
     struct stat st {};
+    mode_t mode = 0666;  // less the umask, for a new file
+    bool exists = false;
     if (::stat(name.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || !HasWriteBits(st.st_mode)) return false;
+        mode = st.st_mode & 07777;
+        exists = true;
     } else if (errno != ENOENT) {
         return false;
     }
     // Root may write anywhere; a folder without write bits is refused for every user alike.
     const QString folder = QFileInfo(target).absolutePath();
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        !HasWriteBits(st.st_mode))
-        return false;
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::stat(folderName.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !HasWriteBits(st.st_mode)) return false;
 
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto size = static_cast<qint64>(RecordsFileSize);
-    if (file.write(reinterpret_cast<const char*>(table.Bytes()), size) != size) return false;
-    // commit() would swallow a failing last flush or sync: check both first.
-    if (!file.flush()) return false;
-    if (::fsync(file.handle()) != 0) return false;
-    return file.commit();  // an uncommitted QSaveFile removes its temporary file
+    RemoveStaleTemps(target);
+    const QByteArray temp = TempName(name, ::getpid());
+
+    // Write an unnamed file first, so that a process killed while writing leaves nothing.
+    bool named = false;
+    int fd = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        named = true;
+    }
+    if (fd < 0) return false;
+    auto fail = [&] {
+        ::close(fd);
+        if (named) ::unlink(temp.constData());
+        return false;
+    };
+    if (exists && ::fchmod(fd, mode) != 0) return fail();
+    if (!WriteAll(fd, table.Bytes(), RecordsFileSize)) return fail();
+    if (::fsync(fd) != 0) return fail();
+    if (!named) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) != 0 &&
+            ::linkat(fd, "", AT_FDCWD, temp.constData(), AT_EMPTY_PATH) != 0)
+            return fail();
+        named = true;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    if (::rename(temp.constData(), name.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dirfd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+    return true;
 }
 
 }  // namespace records

@@ -15,8 +15,9 @@ inline const QString DefaultRecordsPath = QStringLiteral("records.gph");
 // left as it was. Returns whether anything was read.
 bool LoadRecords(RecordsTable& table, const QString& path = DefaultRecordsPath);
 
-// Replaces the file atomically with the table: the old file stays whole unless the
-// new one was written, flushed and synced completely. A symlink is followed. A
+// Replaces the file atomically with the table: the new one is written and synced
+// beside it, then renamed over it, so the old file stays whole unless the new one
+// is complete. A symlink is followed and its target replaced. A
 // read-only file, a path that is no regular file, or a folder without write
 // permission bits is never written. Returns false on any failure.
 bool SaveRecords(const RecordsTable& table, const QString& path = DefaultRecordsPath);

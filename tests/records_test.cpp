@@ -240,3 +240,28 @@ TEST(NameCodec, KnownTextsAndMissingCharacters) {
     EXPECT_EQ(records::EncodeName(QString::fromUtf8("ü日😀\xEF\xBF\xBD" "a")), "????a");
     EXPECT_EQ(records::EncodeName(QString(QChar(0x1A))), "\x1A");
 }
+
+// A temporary file left by a killed save is removed by the next one; one that belongs
+// to a process still running is left alone.
+TEST_F(RecordsFileTest, NextSaveRemovesOnlyDeadSaversFiles) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QString dead = QStringLiteral("records.gph.%1.tmp").arg(child);
+    const QString alive = QStringLiteral("records.gph.%1.tmp").arg(::getppid());
+    WriteAll(dir.filePath(dead), "x");
+    WriteAll(dir.filePath(alive), "y");
+    ASSERT_TRUE(records::SaveRecords(records::FreshTable(), path));
+    EXPECT_EQ(FolderEntries(dir.path()), (QStringList{"records.gph", alive}));
+}
+
+// A file replaced by a save keeps its permission bits.
+TEST_F(RecordsFileTest, SaveKeepsTheFilesMode) {
+    WriteAll(path, Pattern(10));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(records::SaveRecords(records::FreshTable(), path));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
