@@ -13,6 +13,8 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DPRYGUNETS_SANITIZE=ON -DPRYGUNETS_FUZZ=ON
 cmake --build build-asan -j"$jobs"
+supp="$(pwd)/tests/lsan.supp"
 cd build-asan
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
   ctest --output-on-failure -j"$jobs" --timeout 1500

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <optional>
+#include <random>
 
 #ifndef PRYGUNETS_BINARY
 #error "PRYGUNETS_BINARY must name the game's executable"
@@ -127,6 +128,10 @@ protected:
         X({"key", key});
         Settle();
     }
+
+    // The board's inner area starts 4 pixels in (grid at x 2, border 2); its top is
+    // found from cell (1, 0)'s blue frame below the menu bar. Returns the top-left.
+    std::optional<QPoint> FindBoard(const QImage& shot, const Geometry& g);
 };
 
 bool IsBlue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
@@ -150,6 +155,13 @@ int KnightMatch(const QImage& shot, QPoint cell, const QImage& knight) {
 
 }  // namespace
 
+std::optional<QPoint> XSession::FindBoard(const QImage& shot, const Geometry& g) {
+    const int left = g.x + 4;
+    for (int y = g.y; y < g.y + 100; ++y)
+        if (IsBlue(shot.pixel(left + 31 + 15, y))) return QPoint(left, y);
+    return std::nullopt;
+}
+
 TEST_F(XSession, PlaysWithRealInput) {
     const QImage knight = QImage(QStringLiteral(KNIGHT_BMP)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(knight.size(), QSize(30, 30));
@@ -162,13 +174,10 @@ TEST_F(XSession, PlaysWithRealInput) {
 
     QImage shot = Screenshot();
     ASSERT_FALSE(shot.isNull());
-    // The board's inner area starts 4 pixels in (grid at x 2, border 2); find its top
-    // from cell (1, 0)'s blue frame below the menu bar.
-    const int left = g.x + 4;
-    int top = -1;
-    for (int y = g.y; y < g.y + 100 && top < 0; ++y)
-        if (IsBlue(shot.pixel(left + 31 + 15, y))) top = y;
-    ASSERT_GT(top, g.y) << "no board frame found";
+    const auto board = FindBoard(shot, g);
+    ASSERT_TRUE(board) << "no board frame found";
+    const int left = board->x();
+    const int top = board->y();
     const int menuBar = top - 2 - g.y;
     EXPECT_EQ(g.height - menuBar, 179) << "client height below the menu bar";
     auto cell = [&](int c, int r) { return QPoint(left + 31 * c, top + 31 * r); };
@@ -219,5 +228,71 @@ TEST_F(XSession, PlaysWithRealInput) {
     Key("Escape");
     ASSERT_TRUE(game.waitForFinished(10000));
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0);
     EXPECT_EQ(QFile(dir.filePath("records.gph")).size(), 2040);
+}
+
+// A few thousand presses and releases of mixed buttons, presses without releases and
+// keys held down: the game neither crashes nor scores beyond the rules, and still answers.
+TEST_F(XSession, SurvivesABurstOfInput) {
+    const Geometry g = WindowGeometry();
+    const auto board = FindBoard(Screenshot(), g);
+    ASSERT_TRUE(board);
+    std::mt19937 rng(42);
+    int presses = 0;
+    for (int batch = 0; batch < 10; ++batch) {
+        QStringList args;
+        for (int i = 0; i < 300; ++i) {
+            const int x = board->x() - 10 + static_cast<int>(rng() % 180);
+            const int y = board->y() - 10 + static_cast<int>(rng() % 180);
+            const QString button = QString::number(1 + rng() % 3);
+            args << "mousemove" << QString::number(x) << QString::number(y) << "mousedown" << button;
+            ++presses;
+            if (rng() % 6 != 0) args << "mouseup" << button;  // now and then no release
+        }
+        args << "mouseup" << "1" << "mouseup" << "2" << "mouseup" << "3";
+        // Return answers the end-of-game windows that the presses may have opened.
+        args << "key" << "Return" << "key" << "Return" << "key" << "Return";
+        X(args);
+        // A key held down for a while, then the dialogs answered again.
+        X({"keydown", batch % 2 ? "space" : "Return"});
+        QThread::msleep(150);
+        X({"keyup", batch % 2 ? "space" : "Return", "key", "Return", "key", "Return", "key", "Return"});
+        ASSERT_EQ(game.state(), QProcess::Running) << "after batch " << batch;
+    }
+    std::printf("sent %d presses\n", presses);
+
+    // Still answering: dialogs closed, 6 resizes the window.
+    for (int i = 0; i < 4; ++i) Key("Return");
+    X({"windowfocus", "--sync", window});
+    Key("6");
+    EXPECT_EQ(WindowGeometry().width, 472);
+
+    // Escape closes whatever is open, and finally the game; the records stay within the rules.
+    for (int i = 0; i < 10 && game.state() == QProcess::Running; ++i) {
+        X({"windowfocus", window});
+        Key("Escape");
+    }
+    ASSERT_TRUE(game.waitForFinished(10000));
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0);
+    QFile f(dir.filePath("records.gph"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 2040);
+    int played = 0;
+    for (int s = 0; s < 6; ++s) {
+        const int n = 5 + 2 * s;
+        int previous = 0xFFFF;
+        for (int k = 0; k < 10; ++k) {
+            const int at = s * 340 + k * 34;
+            const int moves = static_cast<unsigned char>(bytes[at + 32]) | (static_cast<unsigned char>(bytes[at + 33]) << 8);
+            EXPECT_LE(moves, n * n - 1 + n - 1) << "size " << n << " entry " << k + 1;
+            EXPECT_LE(moves, previous) << "size " << n << " entry " << k + 1;
+            EXPECT_LE(static_cast<unsigned char>(bytes[at]), 30);
+            previous = moves;
+            if (moves > 0) ++played;
+        }
+    }
+    std::printf("%d scores recorded during the burst\n", played);
 }

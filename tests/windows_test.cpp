@@ -564,3 +564,59 @@ TEST(JpegDecoding, GoodAndCorruptData) {
     };
     for (const QByteArray& bad : cases) EXPECT_TRUE(DecodeJpeg(bad).isNull()) << bad.size();
 }
+
+// Whatever is typed or pasted into the name prompt is stored as Windows-1251, cut to
+// 30 bytes, and shown back literally.
+TEST_F(Windows, NamesTypedOrPastedAreStoredAndShownLiterally) {
+    struct Case {
+        const char* what;
+        QString input;
+        bool typed;           // typed key by key; otherwise pasted
+        QByteArray stored;    // the entry's name bytes
+        QString shown;
+    } cases[] = {
+        {"markup typed", QStringLiteral("<b>x</b>"), true, "<b>x</b>", QStringLiteral("<b>x</b>")},
+        {"image tag pasted", QStringLiteral("<img src=x>"), false, "<img src=x>", QStringLiteral("<img src=x>")},
+        {"tabs", QStringLiteral("a\tb\tc"), false, "a\tb\tc", QStringLiteral("a\tb\tc")},
+        {"missing in Windows-1251", QStringLiteral("日本 ü Ёж"), false, "?? ? \xA8\xE6", QStringLiteral("?? ? Ёж")},
+        {"300 pasted, 255 kept, 30 stored", QString(300, QChar(0x042F)), false, QByteArray(30, '\xDF'),
+         QString(30, QChar(0x042F))},
+        {"empty", QString(), false, "", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        records::SetDefaults(table);
+        StartCorner(5);
+        int fieldLength = -1;
+        driver.Then([](QWidget* w) { PressOk(w); });  // the end of the game
+        driver.Then([&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>();
+            QTimer::singleShot(0, w, [&, w, edit] {
+                edit->selectAll();
+                if (c.typed) {
+                    QTest::keyClicks(edit, c.input);
+                } else {
+                    edit->del();
+                    edit->insert(c.input);
+                }
+                fieldLength = static_cast<int>(edit->text().size());
+                QTest::keyClick(w, Qt::Key_Return);
+            });
+        });
+        QString shown;
+        driver.Then([&](QWidget* w) {
+            shown = form2->StringGrid[0]->item(0, 0)->text();
+            QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
+        });
+        const int end = driver.Seen() + 3;
+        while (driver.Seen() < end) {
+            int k = 0;
+            while (k < 8 && !G().CandOk[k]) ++k;
+            ASSERT_LT(k, 8);
+            Click(G().Cand[k].Col, G().Cand[k].Row);
+        }
+        EXPECT_EQ(fieldLength, std::min<int>(static_cast<int>(c.input.size()), 255));
+        EXPECT_EQ(QByteArray::fromStdString(table.At(1, 1).NameBytes()), c.stored);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
