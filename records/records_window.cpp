@@ -28,9 +28,36 @@ TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const QStrin
     setFont(formFont);
     setFixedSize(274, 265);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 7, 266, 221);
+    // FormCreate: the defaults, then the file. The grids are filled when they are built.
+    records::SetDefaults(records_);
+    records::LoadRecords(records_, path_);
+}
+
+QTabWidget* TForm2::PageControl1() {
+    Build();
+    return pageControl_;
+}
+
+QTableWidget* TForm2::StringGrid(int sizeIndex) {
+    Build();
+    return grids_[sizeIndex - 1];
+}
+
+QPushButton* TForm2::Button1() {
+    Build();
+    return button1_;
+}
+
+QPushButton* TForm2::Button2() {
+    Build();
+    return button2_;
+}
+
+void TForm2::Build() {
+    if (pageControl_) return;
+    pageControl_ = new QTabWidget(this);
+    pageControl_->setObjectName(QStringLiteral("PageControl1"));
+    pageControl_->setGeometry(4, 7, 266, 221);
     for (int s = 1; s <= records::SizeCount; ++s) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("TabSheet%1").arg(s));
@@ -53,46 +80,45 @@ TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const QStrin
         grid->horizontalHeader()->setHighlightSections(false);
         for (int row = 0; row < records::EntriesPerSize; ++row)
             for (int col = 0; col < 2; ++col) grid->setItem(row, col, new QTableWidgetItem);
-        PageControl1->addTab(page, QString::fromLatin1(TabCaptions[s - 1]));
+        pageControl_->addTab(page, QString::fromLatin1(TabCaptions[s - 1]));
     }
-    PageControl1->setCurrentIndex(0);
+    pageControl_->setCurrentIndex(0);
     // Six tabs side by side in 266 pixels, with no scroll arrows.
-    PageControl1->tabBar()->setUsesScrollButtons(false);
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; margin: 0; }"));
+    pageControl_->tabBar()->setUsesScrollButtons(false);
+    pageControl_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; margin: 0; }"));
 
-    Button1 = new QPushButton(QStringLiteral("Ок"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(4, 234, 79, 27);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    Button2 = new QPushButton(QStringLiteral("Очистить"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(192, 234, 79, 27);
-    Button2->setAutoDefault(false);
-    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    button1_ = new QPushButton(QStringLiteral("Ок"), this);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    button1_->setGeometry(4, 234, 79, 27);
+    button1_->setDefault(true);
+    connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
+    button2_ = new QPushButton(QStringLiteral("Очистить"), this);
+    button2_->setObjectName(QStringLiteral("Button2"));
+    button2_->setGeometry(192, 234, 79, 27);
+    button2_->setAutoDefault(false);
+    connect(button2_, &QPushButton::clicked, this, &TForm2::Button2Click);
 
-    // FormCreate: find each grid by name, whatever its case; headers; defaults; load; fill.
+    // Each grid is found by its name, whatever its case, and gets its headers.
     const auto grids = findChildren<QTableWidget*>();
     for (int s = 1; s <= records::SizeCount; ++s) {
         const QString name = QStringLiteral("stringgrid%1").arg(s);
         auto found = std::find_if(grids.begin(), grids.end(), [&](QTableWidget* g) {
             return g->objectName().compare(name, Qt::CaseInsensitive) == 0;
         });
-        StringGrid[s - 1] = *found;
-        StringGrid[s - 1]->setHorizontalHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Движения")});
-        for (int k = 1; k <= records::EntriesPerSize; ++k) records::SetDefault(records_.At(s, k));
+        grids_[s - 1] = *found;
+        grids_[s - 1]->setHorizontalHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Движения")});
     }
-    records::LoadRecords(records_, path_);
     FillGrids();
 }
 
 void TForm2::FillGrids() {
+    if (!pageControl_) return;  // built later, filled then
     for (int s = 1; s <= records::SizeCount; ++s) {
         for (int k = 1; k <= records::EntriesPerSize; ++k) {
             const auto& entry = records_.At(s, k);
             // Items show their text literally: a name is never read as markup.
-            StringGrid[s - 1]->item(k - 1, 0)->setText(records::DecodeName(entry.NameBytes()));
-            StringGrid[s - 1]->item(k - 1, 1)->setText(QString::number(entry.Moves()));
+            grids_[s - 1]->item(k - 1, 0)->setText(records::DecodeName(entry.NameBytes()));
+            grids_[s - 1]->item(k - 1, 1)->setText(QString::number(entry.Moves()));
         }
     }
 }
@@ -114,6 +140,7 @@ void TForm2::Button2Click() {
 }
 
 void TForm2::setVisible(bool visible) {
+    if (visible) Build();
     if (visible && !placed_ && mainWindow_) {
         // Centred on the main window the first time, then wherever it was left.
         const QRect main = mainWindow_->frameGeometry();

@@ -17,10 +17,11 @@ public:
     TForm2(records::RecordsTable& records, QWidget* mainWindow,
            const QString& path = records::DefaultRecordsPath);
 
-    QTabWidget* PageControl1;
-    QTableWidget* StringGrid[records::SizeCount];  // StringGrid1 … StringGrid6
-    QPushButton* Button1;
-    QPushButton* Button2;
+    // The window's widgets are built when first needed, not at start-up.
+    QTabWidget* PageControl1();
+    QTableWidget* StringGrid(int sizeIndex);  // StringGrid1 … StringGrid6
+    QPushButton* Button1();
+    QPushButton* Button2();
 
     // Fills the grids and saves the file; runs once each time the window is shown.
     void FormActivate();
@@ -39,6 +40,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void Build();
+
+    QTabWidget* pageControl_ = nullptr;
+    QTableWidget* grids_[records::SizeCount] = {};
+    QPushButton* button1_ = nullptr;
+    QPushButton* button2_ = nullptr;
     records::RecordsTable& records_;
     QWidget* mainWindow_;
     QString path_;

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only when some are missing.
-# Usage: scripts/deps.sh [run|test]
+# Usage: scripts/deps.sh [run|test|bench]
 set -eu
 
 packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev fonts-dejavu-core"
-if [ "${1:-test}" = test ]; then
-  packages="$packages libgtest-dev xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev"
-fi
+case "${1:-test}" in
+  test) packages="$packages libgtest-dev xvfb xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils appstream" ;;
+  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb" ;;
+esac
 
 missing=""
 for p in $packages; do

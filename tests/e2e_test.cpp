@@ -244,7 +244,8 @@ TEST_F(XSession, SurvivesABurstOfInput) {
         QStringList args;
         for (int i = 0; i < 300; ++i) {
             const int x = board->x() - 10 + static_cast<int>(rng() % 180);
-            const int y = board->y() - 10 + static_cast<int>(rng() % 180);
+            // Over the board and around it, but not on the menu bar, whose Exit would end the run.
+            const int y = board->y() - 1 + static_cast<int>(rng() % 180);
             const QString button = QString::number(1 + rng() % 3);
             args << "mousemove" << QString::number(x) << QString::number(y) << "mousedown" << button;
             ++presses;

@@ -330,11 +330,11 @@ TEST_F(Windows, WholeGameToItsRecords) {
     QString shownName, shownMoves;
     QByteArray fileAtShow;
     driver.Then([&](QWidget* w) {
-        tab = form2->PageControl1->currentIndex();
+        tab = form2->PageControl1()->currentIndex();
         // The save runs as the window comes up; look once it has.
         QTimer::singleShot(50, w, [&, w] {
-            shownName = form2->StringGrid[0]->item(0, 0)->text();
-            shownMoves = form2->StringGrid[0]->item(0, 1)->text();
+            shownName = form2->StringGrid(1)->item(0, 0)->text();
+            shownMoves = form2->StringGrid(1)->item(0, 1)->text();
             fileAtShow = ReadAll(path);
             QTest::keyClick(w, Qt::Key_Escape);
         });
@@ -368,8 +368,8 @@ TEST_F(Windows, GameEndOpensThePlayedSizesTab) {
     int tab = -1;
     QString name;
     driver.Then([&](QWidget* w) {
-        tab = form2->PageControl1->currentIndex();
-        name = form2->StringGrid[3]->item(0, 0)->text();
+        tab = form2->PageControl1()->currentIndex();
+        name = form2->StringGrid(4)->item(0, 0)->text();
         QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Return); });
     });
     while (driver.Seen() < 3) {
@@ -379,7 +379,7 @@ TEST_F(Windows, GameEndOpensThePlayedSizesTab) {
         Click(G().Cand[k].Col, G().Cand[k].Row);
     }
     EXPECT_EQ(tab, 3);
-    EXPECT_EQ(form2->PageControl1->tabText(3), QStringLiteral("11 x 11"));
+    EXPECT_EQ(form2->PageControl1()->tabText(3), QStringLiteral("11 x 11"));
     EXPECT_EQ(name, QStringLiteral("Неизвестный"));
 }
 
@@ -388,12 +388,12 @@ TEST_F(Windows, RecordsWindowAsLaidOut) {
     EXPECT_EQ(form2->size(), QSize(274, 265));
     EXPECT_FALSE(form2->windowFlags() & Qt::WindowCloseButtonHint);
     QStringList tabs;
-    for (int i = 0; i < form2->PageControl1->count(); ++i) tabs << form2->PageControl1->tabText(i);
+    for (int i = 0; i < form2->PageControl1()->count(); ++i) tabs << form2->PageControl1()->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"5 x 5", "7 x 7", "9 x 9", "11 x 11", "13 x 13", "15 x 15"}));
     for (int s = 1; s <= 6; ++s) {
-        QTableWidget* grid = form2->findChild<QTableWidget*>(QStringLiteral("StringGrid%1").arg(s));
-        ASSERT_EQ(grid, form2->StringGrid[s - 1]);
-        EXPECT_EQ(grid->parentWidget(), form2->PageControl1->widget(s - 1));
+        QTableWidget* grid = form2->StringGrid(s);
+        ASSERT_EQ(grid, form2->findChild<QTableWidget*>(QStringLiteral("StringGrid%1").arg(s)));
+        EXPECT_EQ(grid->parentWidget(), form2->PageControl1()->widget(s - 1));
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Имя"));
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Движения"));
         EXPECT_EQ(grid->rowCount(), 10);
@@ -403,8 +403,8 @@ TEST_F(Windows, RecordsWindowAsLaidOut) {
         EXPECT_EQ(grid->item(9, 0)->text(), QStringLiteral("Игрок"));
         EXPECT_EQ(grid->item(9, 1)->text(), QStringLiteral("0"));
     }
-    EXPECT_EQ(form2->Button1->text(), QStringLiteral("Ок"));
-    EXPECT_EQ(form2->Button2->text(), QStringLiteral("Очистить"));
+    EXPECT_EQ(form2->Button1()->text(), QStringLiteral("Ок"));
+    EXPECT_EQ(form2->Button2()->text(), QStringLiteral("Очистить"));
 }
 
 // Each showing saves once; Enter and Escape close it with OK; it is centred on
@@ -440,7 +440,7 @@ TEST_F(Windows, RecordsWindowReportsFailedSaves) {
     driver.Then([&](QWidget* w) {
         messages << Text(w);
         PressOk(w);
-        QTimer::singleShot(30, form2, [this] { form2->Button2->click(); });
+        QTimer::singleShot(30, form2, [this] { form2->Button2()->click(); });
     });
     driver.Then([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
@@ -467,7 +467,7 @@ TEST_F(Windows, RecordsWindowReportsFailedSaves) {
     EXPECT_EQ(confirmIcon, QMessageBox::Question);
     EXPECT_EQ(ReadAll(path), QByteArray(2040, '\x01'));
     EXPECT_EQ(table.At(2, 1).Moves(), 0) << "cleared in memory all the same";
-    EXPECT_EQ(form2->StringGrid[1]->item(0, 1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(form2->StringGrid(2)->item(0, 1)->text(), QStringLiteral("0"));
     ::chmod(QFile::encodeName(path).constData(), 0644);
 }
 
@@ -480,7 +480,7 @@ TEST_F(Windows, RecordsWindowClear) {
         driver.Ignore(QStringLiteral("Form2"));
         QTimer::singleShot(50, form2, [this] {
             QFile::remove(path);  // the showing's own save is done: see what Clear writes
-            form2->Button2->click();
+            form2->Button2()->click();
             form2->accept();
         });
         driver.Then([key](QWidget* w) { QTimer::singleShot(0, w, [w, key] { QTest::keyClick(w, Qt::Key(key)); }); });
@@ -488,12 +488,12 @@ TEST_F(Windows, RecordsWindowClear) {
         if (key == Qt::Key_Escape) {
             EXPECT_FALSE(QFile::exists(path));
             EXPECT_EQ(table.At(1, 1).Moves(), 77);
-            EXPECT_EQ(form2->StringGrid[0]->item(0, 0)->text(), QStringLiteral("abc"));
+            EXPECT_EQ(form2->StringGrid(1)->item(0, 0)->text(), QStringLiteral("abc"));
         } else {
             EXPECT_EQ(ReadAll(path), QByteArray(reinterpret_cast<const char*>(table.Bytes()), 2040));
             EXPECT_EQ(table.At(1, 1).Moves(), 0);
             EXPECT_EQ(table.At(1, 1).NameBytes(), records::DefaultName);
-            EXPECT_EQ(form2->StringGrid[0]->item(0, 0)->text(), QStringLiteral("Игрок"));
+            EXPECT_EQ(form2->StringGrid(1)->item(0, 0)->text(), QStringLiteral("Игрок"));
         }
     }
 }
@@ -505,18 +505,18 @@ TEST_F(Windows, RecordsShowNamesLiterally) {
     std::memset(e.Name, 'q', 30);
     e.NameLen = 200;
     form2->FillGrids();
-    EXPECT_EQ(form2->StringGrid[5]->item(1, 0)->text(), QStringLiteral("<img src=x>А\uFFFD"));
-    EXPECT_EQ(form2->StringGrid[5]->item(2, 0)->text(), QString(30, QChar('q')));
+    EXPECT_EQ(form2->StringGrid(6)->item(1, 0)->text(), QStringLiteral("<img src=x>А\uFFFD"));
+    EXPECT_EQ(form2->StringGrid(6)->item(2, 0)->text(), QString(30, QChar('q')));
 }
 
 TEST_F(Windows, AboutWindowScrollsFromTheBottomEachTime) {
     EXPECT_EQ(about->windowTitle(), QStringLiteral("О Программе"));
     EXPECT_EQ(about->size(), QSize(258, 164));
-    ASSERT_FALSE(about->Image1->pixmap().isNull());
-    EXPECT_EQ(about->Image1->pixmap().size(), QSize(94, 124));
-    EXPECT_EQ(about->SecretPanel1->geometry(), QRect(91, 4, 161, 125));
-    EXPECT_EQ(about->SecretPanel1->lines().size(), 15);
-    ScrollingPanel* panel = about->SecretPanel1;
+    ASSERT_FALSE(about->Image1()->pixmap().isNull());
+    EXPECT_EQ(about->Image1()->pixmap().size(), QSize(94, 124));
+    EXPECT_EQ(about->SecretPanel1()->geometry(), QRect(91, 4, 161, 125));
+    EXPECT_EQ(about->SecretPanel1()->lines().size(), 15);
+    ScrollingPanel* panel = about->SecretPanel1();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         int atOpen = -1, later = -1;
@@ -605,7 +605,7 @@ TEST_F(Windows, NamesTypedOrPastedAreStoredAndShownLiterally) {
         });
         QString shown;
         driver.Then([&](QWidget* w) {
-            shown = form2->StringGrid[0]->item(0, 0)->text();
+            shown = form2->StringGrid(1)->item(0, 0)->text();
             QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
         });
         const int end = driver.Seen() + 3;
@@ -619,4 +619,48 @@ TEST_F(Windows, NamesTypedOrPastedAreStoredAndShownLiterally) {
         EXPECT_EQ(QByteArray::fromStdString(table.At(1, 1).NameBytes()), c.stored);
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+// A move repaints only the cells it changed (the vacated one, the entered one, the old
+// and new focus cells), never the whole board; a new game repaints the board once.
+TEST_F(Windows, RepaintsOnlyWhatChanged) {
+    BoardGrid* grid = form1->DrawGrid1;
+    std::vector<QRegion> painted;
+    grid->onPainted = [&painted](const QRegion& r) { painted.push_back(r); };
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(10);
+        }
+    };
+    auto cell = [](int c, int r) { return QRect(BoardGrid::Border + 31 * c, BoardGrid::Border + 31 * r, 30, 30); };
+
+    G().SetStartMode(game::StartCorner);
+    form1->r15->trigger();
+    settle();
+    painted.clear();
+    G().NewGame();
+    settle();
+    ASSERT_EQ(painted.size(), 1u) << "one repaint for a new game";
+    EXPECT_TRUE(painted[0].contains(QRect(BoardGrid::Border, BoardGrid::Border, 31 * 15 - 1, 31 * 15 - 1)));
+
+    struct Step { int col, row; Qt::MouseButton button; } steps[] = {
+        {1, 2, Qt::LeftButton}, {3, 3, Qt::RightButton}, {9, 9, Qt::LeftButton}, {5, 4, Qt::LeftButton},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.col << "," << s.row);
+        const QPoint knight(G().CurCol, G().CurRow);
+        const QPoint focus(grid->currentCol(), grid->currentRow());
+        painted.clear();
+        Click(s.col, s.row, s.button);
+        settle();
+        QRegion allowed;
+        for (QPoint c : {knight, focus, QPoint(s.col, s.row), QPoint(grid->currentCol(), grid->currentRow())})
+            allowed += cell(c.x(), c.y());
+        QRegion all;
+        for (const QRegion& r : painted) all += r;
+        ASSERT_FALSE(all.isEmpty());
+        EXPECT_TRUE((all - allowed).isEmpty()) << "painted beyond the changed cells";
+    }
+    EXPECT_EQ(G().MovesMade, 3);  // (9, 9) was no move
 }

@@ -52,33 +52,52 @@ TAboutForm::TAboutForm(QWidget* mainWindow)
     formFont.setPixelSize(11);
     setFont(formFont);
     setFixedSize(258, 164);
+}
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(4, 4, 94, 124);
-    Image1->setPixmap(AboutPicture(devicePixelRatioF()));
+QLabel* TAboutForm::Image1() {
+    Build();
+    return image_;
+}
+
+ScrollingPanel* TAboutForm::SecretPanel1() {
+    Build();
+    return panel_;
+}
+
+QPushButton* TAboutForm::Button1() {
+    Build();
+    return button_;
+}
+
+void TAboutForm::Build() {
+    if (image_) return;
+    image_ = new QLabel(this);
+    image_->setObjectName(QStringLiteral("Image1"));
+    image_->setGeometry(4, 4, 94, 124);
+    image_->setPixmap(AboutPicture(devicePixelRatioF()));
 
     // Laid over the picture's right-most 7 pixel columns.
-    SecretPanel1 = new ScrollingPanel(this);
-    SecretPanel1->setObjectName(QStringLiteral("SecretPanel1"));
-    SecretPanel1->setGeometry(91, 4, 161, 125);
+    panel_ = new ScrollingPanel(this);
+    panel_->setObjectName(QStringLiteral("SecretPanel1"));
+    panel_->setGeometry(91, 4, 161, 125);
     QFont panelFont(QStringLiteral("MS Sans Serif"));
     panelFont.setPixelSize(9);
     panelFont.setBold(true);
-    SecretPanel1->setFont(panelFont);
-    QPalette pal = SecretPanel1->palette();
+    panel_->setFont(panelFont);
+    QPalette pal = panel_->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    SecretPanel1->setPalette(pal);
-    SecretPanel1->setLines(Credits());
+    panel_->setPalette(pal);
+    panel_->setLines(Credits());
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(92, 136, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    button_ = new QPushButton(QStringLiteral("Ok"), this);
+    button_->setObjectName(QStringLiteral("Button1"));
+    button_->setGeometry(92, 136, 75, 25);
+    button_->setDefault(true);
+    connect(button_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TAboutForm::setVisible(bool visible) {
+    if (visible) Build();
     if (visible && !placed_ && mainWindow_) {
         // Centred on the main window the first time, then wherever it was left.
         const QRect main = mainWindow_->frameGeometry();
@@ -91,11 +110,11 @@ void TAboutForm::setVisible(bool visible) {
 
 void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) SecretPanel1->setActive(true);
+    if (!event->spontaneous()) panel_->setActive(true);
 }
 
 void TAboutForm::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous()) SecretPanel1->setActive(false);
+    if (!event->spontaneous() && panel_) panel_->setActive(false);
     QDialog::hideEvent(event);
 }
 

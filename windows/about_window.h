@@ -12,9 +12,10 @@ class TAboutForm : public QDialog {
 public:
     explicit TAboutForm(QWidget* mainWindow);
 
-    QLabel* Image1;
-    ScrollingPanel* SecretPanel1;
-    QPushButton* Button1;
+    // Built, and the picture decoded, when first needed rather than at start-up.
+    QLabel* Image1();
+    ScrollingPanel* SecretPanel1();
+    QPushButton* Button1();
 
     static QStringList Credits();
 
@@ -28,6 +29,11 @@ public slots:
     void reject() override;  // Escape closes with OK, like the button
 
 private:
+    void Build();
+
+    QLabel* image_ = nullptr;
+    ScrollingPanel* panel_ = nullptr;
+    QPushButton* button_ = nullptr;
     QWidget* mainWindow_;
     bool placed_ = false;
 };

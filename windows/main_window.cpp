@@ -197,7 +197,7 @@ std::optional<std::string> TForm1::InputQuery(const std::string& caption, const 
 
 void TForm1::ShowRecords(int page) {
     if (!form2_) return;
-    form2_->PageControl1->setCurrentIndex(page);
+    form2_->PageControl1()->setCurrentIndex(page);
     form2_->exec();
 }
 

@@ -1,0 +1,84 @@
+// The rules' cost, without any screen: a view that draws nothing.
+#include <benchmark/benchmark.h>
+
+#include "game.h"
+#include "knight_paths.h"
+
+namespace {
+
+struct NullView : game::GameView {
+    int cols = 0, rows = 0;
+    void FitBoard(int c, int r) override { cols = c; rows = r; }
+    void SetCurrentCell(int, int) override {}
+    void DrawCell(int, int) override {}
+    bool MouseToCell(int x, int y, int& col, int& row) const override {
+        if (x < 0 || y < 0 || x >= cols * 31 - 1 || y >= rows * 31 - 1) return false;
+        col = x / 31;
+        row = y / 31;
+        return true;
+    }
+    void SetStatusText(int, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+    void ShowMessage(const std::string&) override {}
+    std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
+        return std::string("bench");
+    }
+    void ShowRecords(int) override {}
+};
+
+struct Setup {
+    NullView view;
+    records::RecordsTable table = records::FreshTable();
+    game::Game g{view, table};
+    explicit Setup(int n, int rule = game::StartCentre) {
+        g.SetStartMode(rule);
+        g.SetBoardSize(n);
+    }
+};
+
+void BM_stmoves(benchmark::State& state) {
+    Setup s(15);
+    for (auto _ : state) benchmark::DoNotOptimize(s.g.stmoves());
+}
+BENCHMARK(BM_stmoves);
+
+// One move and the recount after it; the board is reset outside the timing now and then.
+void BM_OneMove(benchmark::State& state) {
+    Setup s(15);
+    const auto tour = FindTour(15, {7, 7});
+    std::size_t i = 1;
+    for (auto _ : state) {
+        if (i + 1 >= tour.size()) {
+            state.PauseTiming();
+            s.g.NewGame();
+            i = 1;
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(s.g.MoveTo(tour[i].Col, tour[i].Row));
+        ++i;
+    }
+}
+BENCHMARK(BM_OneMove);
+
+void BM_NewGame15(benchmark::State& state) {
+    Setup s(15);
+    for (auto _ : state) s.g.NewGame();
+}
+BENCHMARK(BM_NewGame15);
+
+// A whole 15 × 15 tour through the press and release handling, to its end and the next game.
+void BM_Tour15(benchmark::State& state) {
+    Setup s(15);
+    const auto tour = FindTour(15, {7, 7});
+    for (auto _ : state) {
+        for (std::size_t i = 1; i < tour.size(); ++i) {
+            s.g.DrawGrid1MouseDown(31 * tour[i].Col + 15, 31 * tour[i].Row + 15);
+            s.g.DrawGrid1MouseUp();
+        }
+        benchmark::DoNotOptimize(s.g.MovesMade);
+    }
+}
+BENCHMARK(BM_Tour15);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,32 @@
+// The least a Qt program of this kind costs: a main window with a menu, a status bar and
+// a painted 158 × 158 widget, quitting after that widget's first paint.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+struct Painted : QWidget {
+    Painted() { setFixedSize(158, 158); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::blue);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) p.drawRect(2 + 31 * i, 2 + 31 * j, 29, 29);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow w;
+    w.menuBar()->addMenu(QStringLiteral("Игра"))->addAction(QStringLiteral("Новая"));
+    w.statusBar()->showMessage(QStringLiteral("Возможно вариантов 2"));
+    w.setCentralWidget(new Painted);
+    w.show();
+    return app.exec();
+}

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Benchmarks: the rules with Google Benchmark, and the start-up against a bare Qt floor,
+# offscreen and under Xvfb. Usage: scripts/bench.sh [runs]
+set -eu
+cd "$(dirname "$0")/.."
+runs="${1:-15}"
+scripts/deps.sh bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPRYGUNETS_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" --target rules_bench startup_bench startup_floor measure
+b="$(pwd)/build-bench/bench"
+
+echo "== rules"
+"$b/rules_bench" --benchmark_min_time=0.2 2>&1 | grep -v '^\*\*\*WARNING'
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT
+cd "$work"  # the game reads records.gph from here
+
+echo "== start-up, offscreen"
+QT_QPA_PLATFORM=offscreen "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
+  grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR
+
+n=150
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+i=0
+while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+echo "== start-up, Xvfb"
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
+  grep -v -e XDG_RUNTIME_DIR

@@ -1,0 +1,25 @@
+// Start-up: the three windows in their order, the main one centred on the desktop.
+#pragma once
+
+#include <memory>
+
+#include "records_table.h"
+
+class TForm1;
+class TAboutForm;
+class TForm2;
+
+struct GameWindows {
+    GameWindows();
+    ~GameWindows();
+
+    // Every byte zero until the records window sets the defaults and loads the file.
+    records::RecordsTable records{};
+    std::unique_ptr<TForm1> form1;
+    TAboutForm* about = nullptr;  // owned by form1
+    TForm2* form2 = nullptr;      // owned by form1
+};
+
+// Creates Form1 (which starts the first game), AboutForm and Form2 (which loads
+// records.gph), and shows the main window centred on the desktop.
+std::unique_ptr<GameWindows> StartUp();
