@@ -2,7 +2,6 @@
 // which closes no window, so the records are not saved as a closing game would.
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QTimer>
 
 #include "board_grid.h"
@@ -20,7 +19,6 @@ struct QuitOnPaint : QObject {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     QuitOnPaint quit;
     const auto windows = StartUp();
     windows->form1->DrawGrid1->installEventFilter(&quit);

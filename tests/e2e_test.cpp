@@ -17,6 +17,9 @@
 #ifndef PRYGUNETS_BINARY
 #error "PRYGUNETS_BINARY must name the game's executable"
 #endif
+#ifndef KNIGHT2X_BMP
+#error "KNIGHT2X_BMP must name the double-size knight picture"
+#endif
 #ifndef KNIGHT_BMP
 #error "KNIGHT_BMP must name the knight picture"
 #endif
@@ -58,6 +61,7 @@ protected:
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("QT_SCALE_FACTOR");
+        if (!ScaleFactor().isEmpty()) env.insert("QT_SCALE_FACTOR", ScaleFactor());
         game.setProcessEnvironment(env);
         game.setWorkingDirectory(dir.path());
         game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -92,6 +96,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
+    virtual QString ScaleFactor() const { return {}; }
     void Settle() { QThread::msleep(400); }
 
     Geometry WindowGeometry() {
@@ -129,9 +134,9 @@ protected:
         Settle();
     }
 
-    // The board's inner area starts 4 pixels in (grid at x 2, border 2); its top is
-    // found from cell (1, 0)'s blue frame below the menu bar. Returns the top-left.
-    std::optional<QPoint> FindBoard(const QImage& shot, const Geometry& g);
+    // The board's inner area starts 4 pixels in (grid at x 2, border 2), times the scale;
+    // its top is found from cell (1, 0)'s blue frame below the menu bar. Returns the top-left.
+    std::optional<QPoint> FindBoard(const QImage& shot, const Geometry& g, int scale = 1);
 };
 
 bool IsBlue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
@@ -143,8 +148,9 @@ bool IsNavyInk(QRgb c) { return qRed(c) < 70 && qGreen(c) < 70 && qBlue(c) > 90 
 int KnightMatch(const QImage& shot, QPoint cell, const QImage& knight) {
     int drawn = 0;
     int same = 0;
-    for (int y = 1; y < 29; ++y) {
-        for (int x = 1; x < 29; ++x) {
+    const int edge = knight.width() / 30;
+    for (int y = edge; y < knight.height() - edge; ++y) {
+        for (int x = edge; x < knight.width() - edge; ++x) {
             if (knight.pixel(x, y) == qRgb(255, 255, 255)) continue;
             ++drawn;
             if (shot.pixel(cell.x() + x, cell.y() + y) == knight.pixel(x, y)) ++same;
@@ -155,10 +161,10 @@ int KnightMatch(const QImage& shot, QPoint cell, const QImage& knight) {
 
 }  // namespace
 
-std::optional<QPoint> XSession::FindBoard(const QImage& shot, const Geometry& g) {
-    const int left = g.x + 4;
-    for (int y = g.y; y < g.y + 100; ++y)
-        if (IsBlue(shot.pixel(left + 31 + 15, y))) return QPoint(left, y);
+std::optional<QPoint> XSession::FindBoard(const QImage& shot, const Geometry& g, int scale) {
+    const int left = g.x + 4 * scale;
+    for (int y = g.y; y < g.y + 100 * scale; ++y)
+        if (IsBlue(shot.pixel(left + (31 + 15) * scale, y))) return QPoint(left, y);
     return std::nullopt;
 }
 
@@ -296,4 +302,37 @@ TEST_F(XSession, SurvivesABurstOfInput) {
         }
     }
     std::printf("%d scores recorded during the burst\n", played);
+}
+
+class XSessionScaled : public XSession {
+protected:
+    QString ScaleFactor() const override { return QStringLiteral("2"); }
+};
+
+// At a scale factor of 2 the layout doubles exactly, and the knight is the double-size
+// rendering, pixel for pixel, not the small one blown up.
+TEST_F(XSessionScaled, DoublesTheLayoutWithLargerPictures) {
+    const QImage big = QImage(QStringLiteral(KNIGHT2X_BMP)).convertToFormat(QImage::Format_RGB32);
+    const QImage small = QImage(QStringLiteral(KNIGHT_BMP)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(big.size(), QSize(60, 60));
+    Key("9");
+    Key("space");
+    const Geometry g = WindowGeometry();
+    EXPECT_EQ(g.width, 800);
+    QImage shot = Screenshot();
+    const auto board = FindBoard(shot, g, 2);
+    ASSERT_TRUE(board) << "no board frame found";
+    const int menuBar = board->y() - 4 - g.y;
+    EXPECT_EQ(g.height - menuBar, 358) << "client height below the menu bar";
+    const QPoint corner = *board;
+    const int asBig = KnightMatch(shot, corner, big);
+    EXPECT_GT(asBig, 95);
+    EXPECT_LT(KnightMatch(shot, corner, small.scaled(60, 60)), asBig - 5) << "drawn from the small picture";
+    // Frames and lines are two pixels wide: cell (1, 0) starts 62 pixels in.
+    EXPECT_TRUE(IsBlue(shot.pixel(corner + QPoint(62, 20))));
+    EXPECT_TRUE(IsBlue(shot.pixel(corner + QPoint(63, 20))));
+    EXPECT_TRUE(IsLine(shot.pixel(corner + QPoint(60, 20))));
+    EXPECT_TRUE(IsLine(shot.pixel(corner + QPoint(61, 20))));
+    const QString keep = qEnvironmentVariable("PRYGUNETS_SCREENSHOT");
+    if (!keep.isEmpty()) shot.copy(g.x, g.y, g.width, g.height).save(keep);
 }

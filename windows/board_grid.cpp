@@ -11,6 +11,13 @@ namespace {
 const QColor LineColour(192, 192, 192);
 }
 
+void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+}
+
 BoardGrid::BoardGrid(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -67,18 +74,14 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     const int w = width();
     const int h = height();
     // Sunken border: shadow and dark shadow above and left, highlight and light below and right.
-    p.setPen(QColor(128, 128, 128));
-    p.drawLine(0, 0, w - 2, 0);
-    p.drawLine(0, 0, 0, h - 2);
-    p.setPen(QColor(64, 64, 64));
-    p.drawLine(1, 1, w - 3, 1);
-    p.drawLine(1, 1, 1, h - 3);
-    p.setPen(Qt::white);
-    p.drawLine(0, h - 1, w - 1, h - 1);
-    p.drawLine(w - 1, 0, w - 1, h - 1);
-    p.setPen(LineColour);
-    p.drawLine(1, h - 2, w - 2, h - 2);
-    p.drawLine(w - 2, 1, w - 2, h - 2);
+    p.fillRect(0, 0, w - 1, 1, QColor(128, 128, 128));
+    p.fillRect(0, 0, 1, h - 1, QColor(128, 128, 128));
+    p.fillRect(1, 1, w - 3, 1, QColor(64, 64, 64));
+    p.fillRect(1, 1, 1, h - 3, QColor(64, 64, 64));
+    p.fillRect(0, h - 1, w, 1, Qt::white);
+    p.fillRect(w - 1, 0, 1, h, Qt::white);
+    p.fillRect(1, h - 2, w - 2, 1, LineColour);
+    p.fillRect(w - 2, 1, 1, h - 2, LineColour);
 
     p.translate(Border, Border);
     const QRect inner(0, 0, w - 2 * Border, h - 2 * Border);
@@ -99,12 +102,15 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
             if (col == curCol_ && row == curRow_) {
                 // A dotted frame that inverts what it covers, like the platform's focus rectangle.
                 p.save();
-                QPen dotted(Qt::white);
-                dotted.setDashPattern({1.0, 1.0});
-                p.setPen(dotted);
-                p.setBrush(Qt::NoBrush);
                 p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-                p.drawRect(rect.adjusted(0, 0, -1, -1));
+                for (int i = 0; i < CellSize; i += 2) {
+                    p.fillRect(rect.left() + i, rect.top(), 1, 1, Qt::white);
+                    p.fillRect(rect.left() + i, rect.bottom(), 1, 1, Qt::white);
+                    if (i > 0 && i < CellSize - 1) {
+                        p.fillRect(rect.left(), rect.top() + i, 1, 1, Qt::white);
+                        p.fillRect(rect.right(), rect.top() + i, 1, 1, Qt::white);
+                    }
+                }
                 p.restore();
             }
         }

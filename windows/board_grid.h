@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <functional>
 
+// A frame one logical pixel wide on the rectangle's own outermost pixels, drawn with
+// fills so that it stays on those pixels at any scale.
+void FrameRect(QPainter& p, const QRect& r, const QColor& colour);
+
 class BoardGrid : public QWidget {
     Q_OBJECT
 public:

@@ -32,7 +32,11 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setPixelSize(11);
     setFont(formFont);
-    knight_.load(QStringLiteral(":/knight.bmp"));
+    // On a scaled screen the double-size rendering is drawn, not the small one blown up.
+    if (qApp->devicePixelRatio() > 1.0 && knight_.load(QStringLiteral(":/knight@2x.bmp")))
+        knight_.setDevicePixelRatio(2.0);
+    else
+        knight_.load(QStringLiteral(":/knight.bmp"));
 
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
@@ -202,10 +206,9 @@ void TForm1::ShowRecords(int page) {
 }
 
 void TForm1::DrawGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect) {
-    p.setPen(QColor(0, 0, 255));
-    // The frame lies on the cell's own outermost pixels.
+    // The frame lies on the cell's own outermost pixels; the grid already filled the cell.
     Q_UNUSED(rect);
-    p.drawRect(DrawGrid1->cellRect(col, row).adjusted(0, 0, -1, -1));
+    FrameRect(p, DrawGrid1->cellRect(col, row), QColor(0, 0, 255));
     const int x = col * BoardGrid::CellSize + col;
     const int y = row * BoardGrid::CellSize + row;
     if (game_.Board[col][row] > 0) {

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <algorithm>
 
@@ -11,6 +13,11 @@ GameWindows::GameWindows() = default;
 GameWindows::~GameWindows() = default;
 
 std::unique_ptr<GameWindows> StartUp() {
+    // The application's icon, and so every window's; the larger rendering for scaled screens.
+    QIcon icon(QStringLiteral(":/icon.png"));
+    icon.addFile(QStringLiteral(":/icon@2x.png"));
+    QApplication::setWindowIcon(icon);
+
     auto w = std::make_unique<GameWindows>();
     w->form1 = std::make_unique<TForm1>(w->records);
     w->about = new TAboutForm(w->form1.get());

@@ -20,6 +20,6 @@ struct GameWindows {
     TForm2* form2 = nullptr;      // owned by form1
 };
 
-// Creates Form1 (which starts the first game), AboutForm and Form2 (which loads
+// Sets the application's icon; creates Form1 (which starts the first game), AboutForm and Form2 (which loads
 // records.gph), and shows the main window centred on the desktop.
 std::unique_ptr<GameWindows> StartUp();
