@@ -17,44 +17,35 @@ const char* const TabCaptions[records::SizeCount] = {"5 x 5", "7 x 7", "9 x 9", 
 }
 
 TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const QString& path)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : FixedDialog(mainWindow, QStringLiteral("Form2"), QStringLiteral("Рекорды"), QSize(274, 265)),
       records_(records),
-      mainWindow_(mainWindow),
       path_(path) {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Рекорды"));
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(11);
-    setFont(formFont);
-    setFixedSize(274, 265);
-
     // FormCreate: the defaults, then the file. The grids are filled when they are built.
     records::SetDefaults(records_);
     records::LoadRecords(records_, path_);
 }
 
 QTabWidget* TForm2::PageControl1() {
-    Build();
+    EnsureBuilt();
     return pageControl_;
 }
 
 QTableWidget* TForm2::StringGrid(int sizeIndex) {
-    Build();
+    EnsureBuilt();
     return grids_[sizeIndex - 1];
 }
 
 QPushButton* TForm2::Button1() {
-    Build();
+    EnsureBuilt();
     return button1_;
 }
 
 QPushButton* TForm2::Button2() {
-    Build();
+    EnsureBuilt();
     return button2_;
 }
 
 void TForm2::Build() {
-    if (pageControl_) return;
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl1"));
     pageControl_->setGeometry(4, 7, 266, 221);
@@ -139,18 +130,6 @@ void TForm2::Button2Click() {
     SaveRecords();
 }
 
-void TForm2::setVisible(bool visible) {
-    if (visible) Build();
-    if (visible && !placed_ && mainWindow_) {
-        // Centred on the main window the first time, then wherever it was left.
-        const QRect main = mainWindow_->frameGeometry();
-        move(std::max(0, main.left() + (main.width() - width()) / 2),
-             std::max(0, main.top() + (main.height() - height()) / 2));
-        placed_ = true;
-    }
-    QDialog::setVisible(visible);
-}
-
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
@@ -160,5 +139,3 @@ void TForm2::showEvent(QShowEvent* event) {
         if (showing == showing_ && isVisible()) FormActivate();
     });
 }
-
-void TForm2::reject() { done(QDialog::Accepted); }

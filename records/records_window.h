@@ -1,9 +1,9 @@
 // The records window: six tabs of ten scorers each, saved every time it is shown.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "dialogs.h"
 #include "records_file.h"
 #include "records_table.h"
 
@@ -11,7 +11,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
-class TForm2 : public QDialog {
+class TForm2 : public FixedDialog {
     Q_OBJECT
 public:
     TForm2(records::RecordsTable& records, QWidget* mainWindow,
@@ -31,24 +31,16 @@ public:
     void Button2Click();
     void FillGrids();
 
-    void setVisible(bool visible) override;
-
-public slots:
-    void reject() override;  // Escape closes with OK, like the button
-
 protected:
     void showEvent(QShowEvent* event) override;
+    void Build() override;
 
 private:
-    void Build();
-
     QTabWidget* pageControl_ = nullptr;
     QTableWidget* grids_[records::SizeCount] = {};
     QPushButton* button1_ = nullptr;
     QPushButton* button2_ = nullptr;
     records::RecordsTable& records_;
-    QWidget* mainWindow_;
     QString path_;
-    bool placed_ = false;
     int showing_ = 0;  // tells a pending activation from one of an earlier showing
 };

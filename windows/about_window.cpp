@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
-#include <algorithm>
 
 #include "jpeg_image.h"
 #include "scrolling_panel.h"
@@ -45,32 +44,24 @@ QStringList TAboutForm::Credits() {
 }
 
 TAboutForm::TAboutForm(QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mainWindow_(mainWindow) {
-    setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("О Программе"));
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(11);
-    setFont(formFont);
-    setFixedSize(258, 164);
-}
+    : FixedDialog(mainWindow, QStringLiteral("AboutForm"), QStringLiteral("О Программе"), QSize(258, 164)) {}
 
 QLabel* TAboutForm::Image1() {
-    Build();
+    EnsureBuilt();
     return image_;
 }
 
 ScrollingPanel* TAboutForm::SecretPanel1() {
-    Build();
+    EnsureBuilt();
     return panel_;
 }
 
 QPushButton* TAboutForm::Button1() {
-    Build();
+    EnsureBuilt();
     return button_;
 }
 
 void TAboutForm::Build() {
-    if (image_) return;
     image_ = new QLabel(this);
     image_->setObjectName(QStringLiteral("Image1"));
     image_->setGeometry(4, 4, 94, 124);
@@ -96,26 +87,12 @@ void TAboutForm::Build() {
     connect(button_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutForm::setVisible(bool visible) {
-    if (visible) Build();
-    if (visible && !placed_ && mainWindow_) {
-        // Centred on the main window the first time, then wherever it was left.
-        const QRect main = mainWindow_->frameGeometry();
-        move(std::max(0, main.left() + (main.width() - width()) / 2),
-             std::max(0, main.top() + (main.height() - height()) / 2));
-        placed_ = true;
-    }
-    QDialog::setVisible(visible);
-}
-
 void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) panel_->setActive(true);
+    if (!event->spontaneous()) SecretPanel1()->setActive(true);
 }
 
 void TAboutForm::hideEvent(QHideEvent* event) {
     if (!event->spontaneous() && panel_) panel_->setActive(false);
     QDialog::hideEvent(event);
 }
-
-void TAboutForm::reject() { done(QDialog::Accepted); }

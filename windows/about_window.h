@@ -1,13 +1,13 @@
 // The About window: the picture and the scrolling credits.
 #pragma once
 
-#include <QDialog>
+#include "dialogs.h"
 
 class QLabel;
 class QPushButton;
 class ScrollingPanel;
 
-class TAboutForm : public QDialog {
+class TAboutForm : public FixedDialog {
     Q_OBJECT
 public:
     explicit TAboutForm(QWidget* mainWindow);
@@ -19,21 +19,14 @@ public:
 
     static QStringList Credits();
 
-    void setVisible(bool visible) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-public slots:
-    void reject() override;  // Escape closes with OK, like the button
+    void Build() override;
 
 private:
-    void Build();
-
     QLabel* image_ = nullptr;
     ScrollingPanel* panel_ = nullptr;
     QPushButton* button_ = nullptr;
-    QWidget* mainWindow_;
-    bool placed_ = false;
 };

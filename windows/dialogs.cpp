@@ -7,6 +7,36 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <algorithm>
+
+FixedDialog::FixedDialog(QWidget* mainWindow, const QString& objectName, const QString& caption, QSize clientSize)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mainWindow_(mainWindow) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    setFixedSize(clientSize);
+}
+
+void FixedDialog::EnsureBuilt() {
+    if (built_) return;
+    built_ = true;
+    Build();
+}
+
+void FixedDialog::setVisible(bool visible) {
+    if (visible) EnsureBuilt();
+    if (visible && !placed_ && mainWindow_) {
+        const QRect main = mainWindow_->frameGeometry();
+        move(std::max(0, main.left() + (main.width() - width()) / 2),
+             std::max(0, main.top() + (main.height() - height()) / 2));
+        placed_ = true;
+    }
+    QDialog::setVisible(visible);
+}
+
+void FixedDialog::reject() { done(QDialog::Accepted); }
 
 namespace dialogs {
 

@@ -1,10 +1,32 @@
 // The game's three kinds of modal notice. Every text is shown as plain text.
 #pragma once
 
+#include <QDialog>
 #include <QString>
 #include <optional>
 
-class QWidget;
+// A fixed-size modal window with no border icons, built when first needed, centred on
+// its main window the first time it is shown and shown where it was left after that.
+// Escape closes it with OK, like its OK button.
+class FixedDialog : public QDialog {
+    Q_OBJECT
+public:
+    FixedDialog(QWidget* mainWindow, const QString& objectName, const QString& caption, QSize clientSize);
+    void setVisible(bool visible) override;
+
+public slots:
+    void reject() override;
+
+protected:
+    // Creates the window's widgets; runs once, from EnsureBuilt().
+    virtual void Build() = 0;
+    void EnsureBuilt();
+
+private:
+    QWidget* mainWindow_;
+    bool built_ = false;
+    bool placed_ = false;
+};
 
 namespace dialogs {
 
