@@ -3,30 +3,17 @@
 
 #include "game.h"
 #include "knight_paths.h"
+#include "null_view.h"
 
 namespace {
 
-struct NullView : game::GameView {
-    int cols = 0, rows = 0;
-    void FitBoard(int c, int r) override { cols = c; rows = r; }
-    void SetCurrentCell(int, int) override {}
-    void DrawCell(int, int) override {}
-    bool MouseToCell(int x, int y, int& col, int& row) const override {
-        if (x < 0 || y < 0 || x >= cols * 31 - 1 || y >= rows * 31 - 1) return false;
-        col = x / 31;
-        row = y / 31;
-        return true;
-    }
+// Status texts are built all the same; keep the compiler from dropping them.
+struct BenchView : NullView {
     void SetStatusText(int, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-    void ShowMessage(const std::string&) override {}
-    std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-        return std::string("bench");
-    }
-    void ShowRecords(int) override {}
 };
 
 struct Setup {
-    NullView view;
+    BenchView view;
     records::RecordsTable table = records::FreshTable();
     game::Game g{view, table};
     explicit Setup(int n, int rule = game::StartCentre) {

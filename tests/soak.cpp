@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "game.h"
+#include "null_view.h"
 #include "records_table.h"
 
 namespace {
 
-struct SoakView : game::GameView {
+struct SoakView : NullView {
     std::mt19937* rng = nullptr;
-    int cols = 0, rows = 0;
     long games = 0;
-    void FitBoard(int c, int r) override { cols = c; rows = r; }
-    void SetCurrentCell(int, int) override {}
-    void DrawCell(int, int) override {}
-    bool MouseToCell(int x, int y, int& col, int& row) const override {
-        if (x < 0 || y < 0 || x >= cols * 31 - 1 || y >= rows * 31 - 1) return false;
-        col = x / 31;
-        row = y / 31;
-        return true;
-    }
-    void SetStatusText(int, const std::string&) override {}
-    void ShowMessage(const std::string&) override {}
     std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
         if ((*rng)() % 4 == 0) return std::nullopt;
         std::string name((*rng)() % 45, '\0');

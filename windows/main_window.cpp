@@ -104,9 +104,11 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     QMenu* begin = options->addMenu(QStringLiteral("Начать"));
     begin->setObjectName(QStringLiteral("Begin1"));
     auto* startGroup = new QActionGroup(this);
-    Random1 = AddStart(begin, startGroup, "Random1", QStringLiteral("Случайно"), Qt::Key_7, game::StartRandom);
-    Center1 = AddStart(begin, startGroup, "Center1", QStringLiteral("По центру"), Qt::Key_8, game::StartCentre);
-    inbegin1 = AddStart(begin, startGroup, "inbegin1", QStringLiteral("В углу"), Qt::Key_9, game::StartCorner);
+    // A start item marks itself and sets the rule for the next game; it starts none.
+    auto start = [this](int mode) { return [this, mode] { game_.SetStartMode(mode); }; };
+    Random1 = AddChoice(begin, startGroup, "Random1", QStringLiteral("Случайно"), Qt::Key_7, start(game::StartRandom));
+    Center1 = AddChoice(begin, startGroup, "Center1", QStringLiteral("По центру"), Qt::Key_8, start(game::StartCentre));
+    inbegin1 = AddChoice(begin, startGroup, "inbegin1", QStringLiteral("В углу"), Qt::Key_9, start(game::StartCorner));
     Random1->setChecked(true);
 
     About1 = bar->addAction(QStringLiteral("О программе"));
@@ -127,34 +129,28 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     game_.NewGame();
 }
 
-QAction* TForm1::AddSize(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
-                         int n) {
+QAction* TForm1::AddChoice(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
+                          std::function<void()> apply) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     action->setCheckable(true);
     action->setShortcut(QKeySequence(key));
     group->addAction(action);
-    connect(action, &QAction::triggered, this, [this, action, n] {
-        game_.MaxCol = n - 1;
-        game_.MaxRow = n - 1;
+    connect(action, &QAction::triggered, this, [action, apply = std::move(apply)] {
         action->setChecked(true);
-        game_.NewGame();
+        apply();
     });
     return action;
 }
 
-QAction* TForm1::AddStart(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
-                          int mode) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setCheckable(true);
-    action->setShortcut(QKeySequence(key));
-    group->addAction(action);
-    connect(action, &QAction::triggered, this, [this, action, mode] {
-        action->setChecked(true);
-        game_.SetStartMode(mode);
+// A size item sets the board and starts a new game on it.
+QAction* TForm1::AddSize(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
+                         int n) {
+    return AddChoice(menu, group, name, caption, key, [this, n] {
+        game_.MaxCol = n - 1;
+        game_.MaxRow = n - 1;
+        game_.NewGame();
     });
-    return action;
 }
 
 QSize TForm1::FittedClientSize(int cols, int rows) {

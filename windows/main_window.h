@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <functional>
 
 #include "game.h"
 #include "records_table.h"
@@ -52,8 +53,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A checkable item of a radio group: marks itself, then applies its choice.
+    QAction* AddChoice(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
+                       std::function<void()> apply);
     QAction* AddSize(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key, int n);
-    QAction* AddStart(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key, int mode);
 
     game::Game game_;
     TForm2* form2_ = nullptr;
