@@ -44,9 +44,6 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     DrawGrid1 = new BoardGrid(Client);
     DrawGrid1->setObjectName(QStringLiteral("DrawGrid1"));
     DrawGrid1->move(GridLeft, GridTop);
-    QPalette navy = DrawGrid1->palette();
-    navy.setColor(QPalette::Text, QColor(0, 0, 128));
-    DrawGrid1->setPalette(navy);
     DrawGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& rect) {
         DrawGrid1DrawCell(p, col, row, rect);
     };
