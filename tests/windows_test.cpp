@@ -163,6 +163,7 @@ TEST_F(Windows, ShortcutsNeedExactlyTheirModifiers) {
     } cases[] = {
         {Qt::Key_6, {}, "6", 14, -1, 0, nullptr},
         {Qt::Key_2, {}, "2", 6, -1, 0, nullptr},
+        {Qt::Key_4, {}, "4, the size already set: a new game all the same", 10, -1, 0, nullptr},
         {Qt::Key_6, Qt::ShiftModifier, "Shift+6", -1, -1, -1, nullptr},
         {Qt::Key_6, Qt::KeypadModifier, "keypad 6", -1, -1, -1, nullptr},
         {Qt::Key_1, Qt::ControlModifier, "Ctrl+1", -1, -1, -1, nullptr},
