@@ -1,25 +1,51 @@
 // records.gph: the 2040-byte records table as one block, no header.
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "records_table.h"
 
 namespace records {
 
-inline const QString DefaultRecordsPath = QStringLiteral("records.gph");
+inline constexpr const char* DefaultRecordsPath = "records.gph";
 
-// Reads the file's first 2040 bytes over the start of `table`; a shorter file
-// overwrites only what it holds. A file that is missing, not a regular file, or
-// has no write permission bit (the read-only mark) is not read and the table is
-// left as it was. Returns whether anything was read.
-bool LoadRecords(RecordsTable& table, const QString& path = DefaultRecordsPath);
+// The records file of one run. Its path is bytes, exactly as the file system holds
+// them (never decoded), and a relative path is taken from the current folder; the
+// file is reached through a descriptor of its folder and the *at() calls.
+//
+// Who may replace it: only a user who may write it (for root: it has a write
+// permission bit), and only when this run read it at start-up or it did not exist
+// then. A symlink is followed only when its owner owns what it points to, hop by hop;
+// a dangling one only when it belongs to this user. The new file keeps the old one's
+// owner, group and permission bits (never set-user-ID, set-group-ID or sticky); where
+// the owner cannot be kept, the file is rewritten in place.
+class RecordsFile {
+public:
+    explicit RecordsFile(std::string path = DefaultRecordsPath);
 
-// Replaces the file atomically with the table: the new one is written and synced
-// beside it, then renamed over it, so the old file stays whole unless the new one
-// is complete. A symlink is followed and its target replaced. A
-// read-only file, a path that is no regular file, or a folder without write
-// permission bits is never written. Returns false on any failure.
-bool SaveRecords(const RecordsTable& table, const QString& path = DefaultRecordsPath);
+    // Reads the file's first 2040 bytes over the start of `table`; a shorter file
+    // overwrites only what it holds. A file that is missing, refused (see above) or
+    // not a regular file is not read and the table is left as it was. A file that
+    // was there but could not be read is never replaced by this object.
+    // Returns whether anything was read.
+    bool Load(RecordsTable& table);
+
+    // Replaces the file with the table: written and synced beside it, then renamed
+    // over it, so the old file stays whole unless the new one is complete. Returns
+    // false on any failure; the file is then as it was.
+    bool Save(const RecordsTable& table);
+
+    // True once a Load found a file it could not read: every later Save fails.
+    bool KeptAsFound() const { return keptAsFound_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    bool keptAsFound_ = false;
+};
+
+// One-off load and save, for callers that keep no state between the two.
+bool LoadRecords(RecordsTable& table, const std::string& path = DefaultRecordsPath);
+bool SaveRecords(const RecordsTable& table, const std::string& path = DefaultRecordsPath);
 
 }  // namespace records

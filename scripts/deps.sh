@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev fonts-dejavu-core"
 case "${1:-test}" in
-  test) packages="$packages libgtest-dev xvfb xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils appstream" ;;
+  test) packages="$packages libgtest-dev xvfb xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux" ;;
   bench) packages="$packages libbenchmark-dev libgtest-dev xvfb" ;;
 esac
 

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <random>
 #include <thread>
 
+#include "byte_path.h"
 #include "records_file.h"
 #include "records_table.h"
 
@@ -38,7 +40,7 @@ pid_t StartSaver(const QString& path, std::uint8_t a, std::uint8_t b) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const records::RecordsTable tables[2] = {Filled(a), Filled(b)};
-        for (unsigned i = 0;; ++i) records::SaveRecords(tables[i % 2], path);
+        for (unsigned i = 0;; ++i) records::SaveRecords(tables[i % 2], B(path));
     }
     return pid;
 }
@@ -51,12 +53,12 @@ pid_t StartSaver(const QString& path, std::uint8_t a, std::uint8_t b) {
 TEST(RecordsFaults, KilledWhileSavingLeavesAWholeTable) {
     QTemporaryDir dir;
     const QString path = dir.filePath("records.gph");
-    ASSERT_TRUE(records::SaveRecords(Filled(0x11), path));
+    ASSERT_TRUE(records::SaveRecords(Filled(0x11), B(path)));
     const QByteArray a = Bytes(Filled(0x11)), b = Bytes(Filled(0x22));
     std::mt19937 rng(7);
     int kills = 0;
     int leftovers = 0;
-    QStringList killed;
+    const QRegularExpression tempName(QStringLiteral("^records\\.gph\\.[0-9a-f]{16}\\.tmp$"));
     for (int round = 0; round < 220; ++round) {
         const pid_t pid = StartSaver(path, 0x11, 0x22);
         ASSERT_GT(pid, 0);
@@ -69,14 +71,13 @@ TEST(RecordsFaults, KilledWhileSavingLeavesAWholeTable) {
         ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
         QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         left.removeOne(QStringLiteral("records.gph"));
-        killed << QStringLiteral("records.gph.%1.tmp").arg(pid);
-        // Only files of killed savers, and never more than a couple waiting for the next save.
-        for (const QString& name : left) ASSERT_TRUE(killed.contains(name)) << name.toStdString();
+        // Only temporary files of killed saves, and never more than a couple waiting for the next save.
+        for (const QString& name : left) ASSERT_TRUE(tempName.match(name).hasMatch()) << name.toStdString();
         ASSERT_LE(left.size(), 2) << "round " << round;
         if (!left.isEmpty()) ++leftovers;
     }
     EXPECT_GE(kills, 200);
-    ASSERT_TRUE(records::SaveRecords(Filled(0x11), path));
+    ASSERT_TRUE(records::SaveRecords(Filled(0x11), B(path)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"records.gph"});
     std::printf("%d of the kills left a named file for the next save to remove\n", leftovers);
@@ -87,7 +88,7 @@ TEST(RecordsFaults, KilledWhileSavingLeavesAWholeTable) {
 TEST(RecordsFaults, TwoSaversNeverMixTables) {
     QTemporaryDir dir;
     const QString path = dir.filePath("records.gph");
-    ASSERT_TRUE(records::SaveRecords(Filled(0x33), path));
+    ASSERT_TRUE(records::SaveRecords(Filled(0x33), B(path)));
     const QByteArray tables[] = {Bytes(Filled(0x33)), Bytes(Filled(0x44)), Bytes(Filled(0x55)), Bytes(Filled(0x66))};
     const pid_t one = StartSaver(path, 0x33, 0x44);
     const pid_t two = StartSaver(path, 0x55, 0x66);

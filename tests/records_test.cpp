@@ -1,7 +1,9 @@
 // The records table, its file and the name codec.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "name_codec.h"
+#include "byte_path.h"
 #include "records_file.h"
 #include "records_table.h"
 
@@ -105,18 +108,18 @@ TEST_F(RecordsFileTest, ReadAndWrittenBackIsIdentical) {
     const QByteArray original = Pattern(records::RecordsFileSize, 3);
     WriteAll(path, original);
     RecordsTable t = records::FreshTable();
-    ASSERT_TRUE(records::LoadRecords(t, path));
+    ASSERT_TRUE(records::LoadRecords(t, B(path)));
     EXPECT_EQ(Bytes(t), original);
     const QString copy = dir.filePath("copy.gph");
-    ASSERT_TRUE(records::SaveRecords(t, copy));
+    ASSERT_TRUE(records::SaveRecords(t, B(copy)));
     EXPECT_EQ(ReadAll(copy), original);
 }
 
 TEST_F(RecordsFileTest, MissingFileKeepsDefaultsAndFirstSaveWritesThem) {
     RecordsTable t = records::FreshTable();
-    EXPECT_FALSE(records::LoadRecords(t, path));
+    EXPECT_FALSE(records::LoadRecords(t, B(path)));
     EXPECT_EQ(Bytes(t), Bytes(records::FreshTable()));
-    ASSERT_TRUE(records::SaveRecords(t, path));
+    ASSERT_TRUE(records::SaveRecords(t, B(path)));
     EXPECT_EQ(ReadAll(path), Bytes(records::FreshTable()));
     EXPECT_EQ(FolderEntries(dir.path()), QStringList{"records.gph"});
 }
@@ -124,16 +127,16 @@ TEST_F(RecordsFileTest, MissingFileKeepsDefaultsAndFirstSaveWritesThem) {
 TEST_F(RecordsFileTest, ShortAndLongFiles) {
     WriteAll(path, Pattern(100));
     RecordsTable t = records::FreshTable();
-    ASSERT_TRUE(records::LoadRecords(t, path));
+    ASSERT_TRUE(records::LoadRecords(t, B(path)));
     QByteArray expected = Bytes(records::FreshTable());
     expected.replace(0, 100, Pattern(100));
     EXPECT_EQ(Bytes(t), expected);
 
     WriteAll(path, Pattern(5000, 1));
     t = records::FreshTable();
-    ASSERT_TRUE(records::LoadRecords(t, path));
+    ASSERT_TRUE(records::LoadRecords(t, B(path)));
     EXPECT_EQ(Bytes(t), Pattern(records::RecordsFileSize, 1));
-    ASSERT_TRUE(records::SaveRecords(t, path));
+    ASSERT_TRUE(records::SaveRecords(t, B(path)));
     EXPECT_EQ(ReadAll(path), Pattern(records::RecordsFileSize, 1));  // truncated to 2040
 }
 
@@ -143,9 +146,9 @@ TEST_F(RecordsFileTest, ReadOnlyFileIsNeitherLoadedNorReplaced) {
     WriteAll(path, original);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     RecordsTable t = records::FreshTable();
-    EXPECT_FALSE(records::LoadRecords(t, path));
+    EXPECT_FALSE(records::LoadRecords(t, B(path)));
     EXPECT_EQ(Bytes(t), Bytes(records::FreshTable()));
-    EXPECT_FALSE(records::SaveRecords(t, path));
+    EXPECT_FALSE(records::SaveRecords(t, B(path)));
     EXPECT_EQ(ReadAll(path), original);
     EXPECT_EQ(FolderEntries(dir.path()), QStringList{"records.gph"});
 }
@@ -161,9 +164,9 @@ TEST_F(RecordsFileTest, NonRegularFilesAreNeverOpened) {
         if (std::strcmp(kind, "symlink to a device") == 0) made = ::symlink("/dev/null", name.constData());
         ASSERT_EQ(made, 0);
         RecordsTable t = records::FreshTable();
-        EXPECT_FALSE(records::LoadRecords(t, path));
+        EXPECT_FALSE(records::LoadRecords(t, B(path)));
         EXPECT_EQ(Bytes(t), Bytes(records::FreshTable()));
-        EXPECT_FALSE(records::SaveRecords(t, path));
+        EXPECT_FALSE(records::SaveRecords(t, B(path)));
         EXPECT_EQ(FolderEntries(dir.path()), QStringList{"records.gph"});
         ::rmdir(name.constData());
         ::unlink(name.constData());
@@ -172,11 +175,11 @@ TEST_F(RecordsFileTest, NonRegularFilesAreNeverOpened) {
 
 TEST_F(RecordsFileTest, MissingOrUnwritableFolderFails) {
     RecordsTable t = records::FreshTable();
-    EXPECT_FALSE(records::SaveRecords(t, dir.filePath("absent/records.gph")));
+    EXPECT_FALSE(records::SaveRecords(t, B(dir.filePath("absent/records.gph"))));
     const QString locked = dir.filePath("locked");
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
-    EXPECT_FALSE(records::SaveRecords(t, locked + "/records.gph"));
+    EXPECT_FALSE(records::SaveRecords(t, B(locked + "/records.gph")));
     EXPECT_TRUE(FolderEntries(locked).isEmpty());
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
@@ -186,10 +189,10 @@ TEST_F(RecordsFileTest, SymlinkIsFollowedAndItsTargetReplaced) {
     WriteAll(target, Pattern(records::RecordsFileSize, 4));
     ASSERT_EQ(::symlink("real.gph", QFile::encodeName(path).constData()), 0);
     RecordsTable t = records::FreshTable();
-    ASSERT_TRUE(records::LoadRecords(t, path));
+    ASSERT_TRUE(records::LoadRecords(t, B(path)));
     EXPECT_EQ(Bytes(t), Pattern(records::RecordsFileSize, 4));
     t.At(1, 1).SetMoves(777);
-    ASSERT_TRUE(records::SaveRecords(t, path));
+    ASSERT_TRUE(records::SaveRecords(t, B(path)));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(ReadAll(target), Bytes(t));
 }
@@ -206,7 +209,7 @@ TEST_F(RecordsFileTest, FailedWriteKeepsTheOldFile) {
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         RecordsTable t = records::FreshTable();
-        const bool saved = records::SaveRecords(t, path);
+        const bool saved = records::SaveRecords(t, B(path));
         ::_exit(saved ? 0 : 3);
     }
     int status = 0;
@@ -241,27 +244,103 @@ TEST(NameCodec, KnownTextsAndMissingCharacters) {
     EXPECT_EQ(records::EncodeName(QString(QChar(0x1A))), "\x1A");
 }
 
-// A temporary file left by a killed save is removed by the next one; one that belongs
-// to a process still running is left alone.
-TEST_F(RecordsFileTest, NextSaveRemovesOnlyDeadSaversFiles) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    const QString dead = QStringLiteral("records.gph.%1.tmp").arg(child);
-    const QString alive = QStringLiteral("records.gph.%1.tmp").arg(::getppid());
-    WriteAll(dir.filePath(dead), "x");
-    WriteAll(dir.filePath(alive), "y");
-    ASSERT_TRUE(records::SaveRecords(records::FreshTable(), path));
-    EXPECT_EQ(FolderEntries(dir.path()), (QStringList{"records.gph", alive}));
+// A leftover from a killed save is removed by the next save whatever its name says;
+// one that a save in progress holds locked is left alone.
+TEST_F(RecordsFileTest, NextSaveRemovesOnlyLeftoversNobodyHolds) {
+    const QString old = QStringLiteral("records.gph.%1.tmp").arg(::getpid());  // named for this very process
+    const QString dead = QStringLiteral("records.gph.00c0ffee00c0ffee.tmp");
+    const QString busy = QStringLiteral("records.gph.0123456789abcdef.tmp");
+    const QString other = QStringLiteral("records.gph.mine.tmp");  // not a name a save makes
+    for (const QString& name : {old, dead, busy, other}) WriteAll(dir.filePath(name), "x");
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(QFile::encodeName(dir.filePath(busy)).constData(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        [[maybe_unused]] auto n = ::write(ready[1], "1", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_TRUE(records::SaveRecords(records::FreshTable(), B(path)));
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    QStringList expected{"records.gph", busy, other};
+    expected.sort();
+    EXPECT_EQ(FolderEntries(dir.path()), expected);
 }
 
-// A file replaced by a save keeps its permission bits.
-TEST_F(RecordsFileTest, SaveKeepsTheFilesMode) {
-    WriteAll(path, Pattern(10));
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-    ASSERT_TRUE(records::SaveRecords(records::FreshTable(), path));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+// A replaced file keeps its permission bits, and only those: never set-user-ID,
+// set-group-ID or sticky, which would make a planted program run as whoever saved.
+TEST_F(RecordsFileTest, SaveKeepsOnlyThePermissionBits) {
+    const std::pair<mode_t, mode_t> cases[] = {{0640, 0640}, {04755, 0755}, {02775, 0775}, {07777, 0777}};
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        WriteAll(path, Pattern(records::RecordsFileSize));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), before), 0);
+        ASSERT_TRUE(records::SaveRecords(records::FreshTable(), B(path)));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, after);
+    }
+}
+
+// A file that was there at start-up but not read is this run's to leave alone, even
+// once it could be written; one that was not there is created and then replaced.
+TEST_F(RecordsFileTest, FileNotReadAtStartIsNeverReplaced) {
+    const QByteArray original = Pattern(records::RecordsFileSize, 2);
+    WriteAll(path, original);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    records::RecordsFile file(B(path));
+    RecordsTable t = records::FreshTable();
+    EXPECT_FALSE(file.Load(t));
+    EXPECT_FALSE(file.Save(t));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    EXPECT_FALSE(file.Save(t));
+    EXPECT_FALSE(file.Save(t));
+    EXPECT_EQ(ReadAll(path), original);
+
+    const QString fresh = dir.filePath("fresh.gph");
+    records::RecordsFile created(B(fresh));
+    EXPECT_FALSE(created.Load(t));
+    EXPECT_TRUE(created.Save(t));
+    t.At(2, 1).SetMoves(41);
+    EXPECT_TRUE(created.Save(t));
+    EXPECT_EQ(ReadAll(fresh), Bytes(t));
+}
+
+// Folders named in Windows-1251 ("Игры" here) are common on disks shared with Windows:
+// the name is never decoded, whether given in the path or as the current folder.
+TEST_F(RecordsFileTest, FolderNameThatIsNotUtf8) {
+    const std::string folder = B(dir.path()) + "/\xC8\xE3\xF0\xFB";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    RecordsTable t = records::FreshTable();
+    t.At(1, 1).SetMoves(28);
+    ASSERT_TRUE(records::SaveRecords(t, folder + "/records.gph"));
+    RecordsTable back = records::FreshTable();
+    ASSERT_TRUE(records::LoadRecords(back, folder + "/records.gph"));
+    EXPECT_EQ(Bytes(back), Bytes(t));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(9);
+        records::RecordsFile file;  // records.gph in the current folder
+        RecordsTable here = records::FreshTable();
+        if (!file.Load(here) || here.At(1, 1).Moves() != 28) ::_exit(1);
+        here.At(1, 1).SetMoves(30);
+        ::_exit(file.Save(here) ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(records::LoadRecords(back, folder + "/records.gph"));
+    EXPECT_EQ(back.At(1, 1).Moves(), 30);
 }

@@ -25,6 +25,7 @@
 #include "about_window.h"
 #include "board_grid.h"
 #include "jpeg_image.h"
+#include "byte_path.h"
 #include "knight_paths.h"
 #include "main_window.h"
 #include "modal_driver.h"
@@ -65,7 +66,7 @@ struct Windows : ::testing::Test {
     void Create() {
         form1 = std::make_unique<TForm1>(table);
         about = new TAboutForm(form1.get());
-        form2 = new TForm2(table, form1.get(), path);
+        form2 = new TForm2(table, form1.get(), B(path));
         form1->setAboutWindow(about);
         form1->setRecordsWindow(form2);
         form1->show();

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "name_codec.h"
+#include "../byte_path.h"
 #include "records_file.h"
 #include "records_table.h"
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     records::RecordsTable table = records::FreshTable();
-    records::LoadRecords(table, in);
+    records::LoadRecords(table, B(in));
     for (int s = 1; s <= records::SizeCount; ++s) {
         for (int k = 1; k <= records::EntriesPerSize; ++k) {
             const std::string bytes = table.At(s, k).NameBytes();
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (shown.size() != static_cast<qsizetype>(bytes.size())) std::abort();
         }
     }
-    if (!records::SaveRecords(table, out)) std::abort();
+    if (!records::SaveRecords(table, B(out))) std::abort();
 
     QByteArray expected(reinterpret_cast<const char*>(records::FreshTable().Bytes()), records::RecordsFileSize);
     std::memcpy(expected.data(), data, std::min(size, records::RecordsFileSize));

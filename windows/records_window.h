@@ -1,7 +1,7 @@
 // The records window: six tabs of ten scorers each, saved every time it is shown.
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "dialogs.h"
 #include "records_file.h"
@@ -15,7 +15,7 @@ class TForm2 : public FixedDialog {
     Q_OBJECT
 public:
     TForm2(records::RecordsTable& records, QWidget* mainWindow,
-           const QString& path = records::DefaultRecordsPath);
+           const std::string& path = records::DefaultRecordsPath);
 
     // The window's widgets are built when first needed, not at start-up.
     QTabWidget* PageControl1();
@@ -25,8 +25,10 @@ public:
 
     // Fills the grids and saves the file; runs once each time the window is shown.
     void FormActivate();
-    // Writes the table; a failure is shown as "Не могу записать рекорды".
+    // Writes the table; a failure is shown as "Не могу записать рекорды", or written to
+    // standard error once the program is ending on a signal and nobody may be there to see it.
     void SaveRecords();
+    void SetReportToStandardError(bool on) { reportToStandardError_ = on; }
     // Clear, after confirmation.
     void Button2Click();
     void FillGrids();
@@ -41,6 +43,7 @@ private:
     QPushButton* button1_ = nullptr;
     QPushButton* button2_ = nullptr;
     records::RecordsTable& records_;
-    QString path_;
+    records::RecordsFile file_;
+    bool reportToStandardError_ = false;
     int showing_ = 0;  // tells a pending activation from one of an earlier showing
 };

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 #include "dialogs.h"
 #include "name_codec.h"
@@ -16,13 +17,13 @@ namespace {
 const char* const TabCaptions[records::SizeCount] = {"5 x 5", "7 x 7", "9 x 9", "11 x 11", "13 x 13", "15 x 15"};
 }
 
-TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const QString& path)
+TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const std::string& path)
     : FixedDialog(mainWindow, QStringLiteral("Form2"), QStringLiteral("Рекорды"), QSize(274, 265)),
       records_(records),
-      path_(path) {
+      file_(path) {
     // FormCreate: the defaults, then the file. The grids are filled when they are built.
     records::SetDefaults(records_);
-    records::LoadRecords(records_, path_);
+    file_.Load(records_);
 }
 
 QTabWidget* TForm2::PageControl1() {
@@ -115,7 +116,12 @@ void TForm2::FillGrids() {
 }
 
 void TForm2::SaveRecords() {
-    if (!records::SaveRecords(records_, path_)) dialogs::ShowMessage(this, QStringLiteral("Не могу записать рекорды"));
+    if (file_.Save(records_)) return;
+    const QString message = QStringLiteral("Не могу записать рекорды");
+    if (reportToStandardError_)
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    else
+        dialogs::ShowMessage(this, message);
 }
 
 void TForm2::FormActivate() {

@@ -1,0 +1,27 @@
+#!/bin/sh
+# In a PID namespace the game has the same process id at every start. A save killed at
+# its rename leaves a temporary file; the next start, with the same id, must still save
+# and remove it. Usage: leftover_in_pid_namespace.sh SAVER
+set -u
+saver="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+# strace is process 1 of the namespace and the saver process 2, every time.
+in_namespace() { unshare --pid --fork strace -f -qq -o /dev/null "$@" "$saver"; }
+
+in_namespace -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:signal=KILL
+left=$(ls -A)
+case "$left" in
+  records.gph.*.tmp) ;;
+  *) echo "FAIL: the killed save should leave one temporary file, found: '$left'"; exit 1 ;;
+esac
+for run in 1 2; do
+  if ! in_namespace; then echo "FAIL: save $run after the kill failed"; exit 1; fi
+  left=$(ls -A)
+  if [ "$left" != records.gph ]; then echo "FAIL: after save $run the folder holds: $left"; exit 1; fi
+  size=$(wc -c < records.gph)
+  if [ "$size" -ne 2040 ]; then echo "FAIL: records.gph is $size bytes"; exit 1; fi
+done
+echo "ok: the leftover of a killed save blocked nothing and was removed"
