@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <random>
 
@@ -27,6 +30,28 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A UTF-8 locale, our own home and runtime folders, and the sanitizers' settings.
+QProcessEnvironment GameEnvironment(const QString& home) {
+    QProcessEnvironment env;
+    env.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
+    env.insert("LANG", "C.UTF-8");
+    env.insert("HOME", home);
+    QDir(home).mkpath("runtime");
+    ::chmod(QFile::encodeName(home + "/runtime").constData(), 0700);
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    const QProcessEnvironment ours = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : ours.keys())
+        if (key.startsWith("ASAN_") || key.startsWith("LSAN_") || key.startsWith("UBSAN_")) env.insert(key, ours.value(key));
+    return env;
+}
+
+QProcessEnvironment ToolEnvironment() {
+    QProcessEnvironment env;
+    env.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
+    env.insert("LANG", "C.UTF-8");
+    return env;
+}
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -57,19 +82,21 @@ protected:
         }
         ASSERT_FALSE(display.isEmpty()) << "no Xvfb display could be started";
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The game's environment is ours alone: none of the caller's locale, display or home.
+        QProcessEnvironment env = GameEnvironment(dir.path());
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.remove("QT_SCALE_FACTOR");
         if (!ScaleFactor().isEmpty()) env.insert("QT_SCALE_FACTOR", ScaleFactor());
+        BeforeStart();
         game.setProcessEnvironment(env);
         game.setWorkingDirectory(dir.path());
-        game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        game.setProcessChannelMode(QProcess::SeparateChannels);
         game.start(QStringLiteral(PRYGUNETS_BINARY), {});
         ASSERT_TRUE(game.waitForStarted(5000));
+        // Found by its process, not by its title: an old-style title needs a UTF-8 locale to match.
         const auto until = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < until && window.isEmpty()) {
-            window = X({"search", "--onlyvisible", "--name", "Прыгунец!"}).trimmed().split('\n').value(0);
+            window = GameWindows().value(0);
             if (window.isEmpty()) QThread::msleep(100);
         }
         ASSERT_FALSE(window.isEmpty()) << "the game's window never appeared";
@@ -82,13 +109,15 @@ protected:
             game.kill();
             game.waitForFinished(5000);
         }
+        const QByteArray errors = game.readAllStandardError();
+        if (!errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
         xvfb.terminate();
         if (!xvfb.waitForFinished(5000)) xvfb.kill();
     }
 
     QString X(const QStringList& args) {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ToolEnvironment();
         env.insert("DISPLAY", display);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("xdotool"), args);
@@ -97,6 +126,21 @@ protected:
     }
 
     virtual QString ScaleFactor() const { return {}; }
+    virtual void BeforeStart() {}
+
+    // The game's visible windows, the main one first.
+    QStringList GameWindows() {
+        return X({"search", "--onlyvisible", "--pid", QString::number(game.processId())})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+    bool WaitForWindows(int count) {
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < until) {
+            if (GameWindows().size() >= count) return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
     void Settle() { QThread::msleep(400); }
 
     Geometry WindowGeometry() {
@@ -116,7 +160,7 @@ protected:
     QImage Screenshot() {
         const QString file = dir.filePath("shot.png");
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ToolEnvironment();
         env.insert("DISPLAY", display);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("import"), {"-window", "root", file});
@@ -303,6 +347,63 @@ TEST_F(XSession, SurvivesABurstOfInput) {
     }
     std::printf("%d scores recorded during the burst\n", played);
 }
+
+// "Неизвестный" in Windows-1251, the name a cancelled prompt records.
+const QByteArray Unknown("\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xFB\xE9");
+
+// A session ending or a kill from outside ends the game as Exit does: whatever dialog is
+// open is closed as Cancel (or OK) would close it, the finished game is recorded, exit 0.
+TEST_F(XSession, SignalsEndTheGameAsExitDoes) {
+    // From the corner, (1,2) (3,1) (2,3) (0,4) leaves the knight no move: 4 moves, a record.
+    Key("9");
+    Key("space");
+    const auto board = FindBoard(Screenshot(), WindowGeometry());
+    ASSERT_TRUE(board);
+    for (QPoint c : {QPoint(1, 2), QPoint(3, 1), QPoint(2, 3), QPoint(0, 4)})
+        ClickAt(board->x() + 31 * c.x() + 15, board->y() + 31 * c.y() + 15);
+    ASSERT_TRUE(WaitForWindows(2)) << "no end-of-game message";
+    Key("Return");  // the message; the name prompt follows
+    ASSERT_TRUE(WaitForWindows(2)) << "no name prompt";
+    Key("BackSpace");  // typed but never confirmed: the prompt is closed as Cancel
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    ASSERT_TRUE(game.waitForFinished(10000));
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0);
+    QFile f(dir.filePath("records.gph"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 2040);
+    EXPECT_EQ(bytes.mid(0, 12), char(Unknown.size()) + Unknown);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[32]) | (static_cast<unsigned char>(bytes[33]) << 8), 4);
+}
+
+// A save that fails on the way out is reported on standard error: nobody may be there to
+// close a message box. The records file here has no write bit, so every save fails.
+class XSessionReadOnlyRecords : public XSession {
+protected:
+    void BeforeStart() override {
+        QFile f(dir.filePath("records.gph"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2040, '\x01'));
+        f.close();
+        ::chmod(QFile::encodeName(f.fileName()).constData(), 0444);
+    }
+    void EndOnSignal(int sig) {
+        Key("ctrl+r");  // the records window over the board: its showing's save fails too
+        ASSERT_TRUE(WaitForWindows(3)) << "records window and its failure message";
+        ::kill(static_cast<pid_t>(game.processId()), sig);
+        ASSERT_TRUE(game.waitForFinished(10000)) << "a message box is waiting for somebody";
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(game.readAllStandardError()).contains("Не могу записать рекорды"));
+        QFile f(dir.filePath("records.gph"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(2040, '\x01'));
+    }
+};
+
+TEST_F(XSessionReadOnlyRecords, FailedSaveOnHangUpGoesToStandardError) { EndOnSignal(SIGHUP); }
+TEST_F(XSessionReadOnlyRecords, FailedSaveOnInterruptGoesToStandardError) { EndOnSignal(SIGINT); }
 
 class XSessionScaled : public XSession {
 protected:
