@@ -1,9 +1,30 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only when some are missing.
 # Usage: scripts/deps.sh [run|test|bench]
+#        scripts/deps.sh hint PACKAGE...   prints how this user installs them
 set -eu
 
-packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev fonts-dejavu-core"
+# The command that installs packages for whoever runs this: root directly, others with
+# sudo where there is one. Empty when neither can.
+installer() {
+  if [ "$(id -u)" -eq 0 ]; then echo "apt-get"
+  elif command -v sudo >/dev/null 2>&1; then echo "sudo apt-get"
+  fi
+}
+
+hint() {
+  if [ -n "$(installer)" ]; then echo "$(installer) install -y $*"
+  else echo "as root: apt-get install -y $*"
+  fi
+}
+
+if [ "${1:-}" = hint ]; then
+  shift
+  hint "$@"
+  exit 0
+fi
+
+packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core"
 case "${1:-test}" in
   test) packages="$packages libgtest-dev xvfb xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux" ;;
   bench) packages="$packages libbenchmark-dev libgtest-dev xvfb" ;;
@@ -18,10 +39,16 @@ for p in $packages; do
   esac
 done
 [ -z "$missing" ] && exit 0
+missing="${missing# }"
 
-echo "Installing:$missing"
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+apt="$(installer)"
+if [ -z "$apt" ]; then
+  echo "Missing Debian packages: $missing. Install them $(hint "$missing"), then run this again." >&2
+  exit 1
+fi
+echo "Installing: $missing"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
 # shellcheck disable=SC2086
-$sudo apt-get install -y -qq --no-install-recommends $missing
+$apt update -qq
+# shellcheck disable=SC2086
+$apt install -y -qq --no-install-recommends $missing

@@ -6,15 +6,20 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests see an environment of their own: a UTF-8 locale, their own home, no display.
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+clean() { env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 HOME="$home" "$@"; }
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 1500)
+(cd build && clean ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 1500)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DPRYGUNETS_SANITIZE=ON -DPRYGUNETS_FUZZ=ON
+  -DBUILD_TESTING=ON -DPRYGUNETS_SANITIZE=ON -DPRYGUNETS_FUZZ=ON
 cmake --build build-asan -j"$jobs"
 supp="$(pwd)/tests/lsan.supp"
 cd build-asan
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+clean UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
-  ctest --output-on-failure -j"$jobs" --timeout 1500
+  ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 1500
