@@ -405,35 +405,67 @@ protected:
 TEST_F(XSessionReadOnlyRecords, FailedSaveOnHangUpGoesToStandardError) { EndOnSignal(SIGHUP); }
 TEST_F(XSessionReadOnlyRecords, FailedSaveOnInterruptGoesToStandardError) { EndOnSignal(SIGINT); }
 
-class XSessionScaled : public XSession {
+// A scale factor asked for, and the whole scale the game rounds it to.
+struct Scale {
+    const char* asked;
+    int drawn;
+};
+void PrintTo(const Scale& s, std::ostream* os) { *os << "QT_SCALE_FACTOR=" << s.asked; }
+
+class XSessionScaled : public XSession, public ::testing::WithParamInterface<Scale> {
 protected:
-    QString ScaleFactor() const override { return QStringLiteral("2"); }
+    QString ScaleFactor() const override { return QString::fromLatin1(GetParam().asked); }
 };
 
-// At a scale factor of 2 the layout doubles exactly, and the knight is the double-size
-// rendering, pixel for pixel, not the small one blown up.
-TEST_F(XSessionScaled, DoublesTheLayoutWithLargerPictures) {
+// The game draws at whole scales only, so that every frame and line has one width; at
+// a scale of 2 the layout doubles exactly and the knight is the double-size rendering,
+// pixel for pixel, not the small one blown up.
+TEST_P(XSessionScaled, DrawsAtAWholeScale) {
+    const int scale = GetParam().drawn;
     const QImage big = QImage(QStringLiteral(KNIGHT2X_BMP)).convertToFormat(QImage::Format_RGB32);
     const QImage small = QImage(QStringLiteral(KNIGHT_BMP)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(big.size(), QSize(60, 60));
     Key("9");
     Key("space");
     const Geometry g = WindowGeometry();
-    EXPECT_EQ(g.width, 800);
+    EXPECT_EQ(g.width, 400 * scale);
     QImage shot = Screenshot();
-    const auto board = FindBoard(shot, g, 2);
+    const auto board = FindBoard(shot, g, scale);
     ASSERT_TRUE(board) << "no board frame found";
-    const int menuBar = board->y() - 4 - g.y;
-    EXPECT_EQ(g.height - menuBar, 358) << "client height below the menu bar";
+    const int menuBar = board->y() - 2 * scale - g.y;
+    EXPECT_EQ(g.height - menuBar, 179 * scale) << "client height below the menu bar";
     const QPoint corner = *board;
-    const int asBig = KnightMatch(shot, corner, big);
-    EXPECT_GT(asBig, 95);
-    EXPECT_LT(KnightMatch(shot, corner, small.scaled(60, 60)), asBig - 5) << "drawn from the small picture";
-    // Frames and lines are two pixels wide: cell (1, 0) starts 62 pixels in.
-    EXPECT_TRUE(IsBlue(shot.pixel(corner + QPoint(62, 20))));
-    EXPECT_TRUE(IsBlue(shot.pixel(corner + QPoint(63, 20))));
-    EXPECT_TRUE(IsLine(shot.pixel(corner + QPoint(60, 20))));
-    EXPECT_TRUE(IsLine(shot.pixel(corner + QPoint(61, 20))));
+    if (scale == 2) {
+        const int asBig = KnightMatch(shot, corner, big);
+        EXPECT_GT(asBig, 95);
+        EXPECT_LT(KnightMatch(shot, corner, small.scaled(60, 60)), asBig - 5) << "drawn from the small picture";
+    } else {
+        EXPECT_GT(KnightMatch(shot, corner, small), 95);
+    }
+    // Across the board's second row of cells: every frame and every line is `scale` wide.
+    const int y = corner.y() + 31 * scale + 15 * scale;
+    QList<int> blue, grey;
+    int run = 0;
+    QRgb kind = 0;
+    for (int x = corner.x() + 31 * scale; x < corner.x() + (31 * 5 - 1) * scale; ++x) {
+        const QRgb c = shot.pixel(x, y);
+        if (c == kind) {
+            ++run;
+            continue;
+        }
+        if (IsBlue(kind)) blue << run;
+        if (IsLine(kind)) grey << run;
+        kind = c;
+        run = 1;
+    }
+    if (IsBlue(kind)) blue << run;
+    EXPECT_EQ(blue, QList<int>(8, scale)) << "two frame edges in each of four cells";
+    EXPECT_EQ(grey, QList<int>(3, scale)) << "three lines between four cells";
     const QString keep = qEnvironmentVariable("PRYGUNETS_SCREENSHOT");
     if (!keep.isEmpty()) shot.copy(g.x, g.y, g.width, g.height).save(keep);
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, XSessionScaled,
+                         ::testing::Values(Scale{"1.25", 1}, Scale{"1.5", 2}, Scale{"2", 2}),
+                         [](const auto& info) { return "asked_" + QString::fromLatin1(info.param.asked)
+                                                                      .replace('.', '_').toStdString(); });

@@ -1,11 +1,15 @@
-// Widget tests run on Qt's offscreen platform unless told otherwise.
+// Widget tests run on Qt's offscreen platform unless told otherwise, with the game's font.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "startup.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    PrepareScaling();
     QApplication app(argc, argv);
+    UseClassicFont();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

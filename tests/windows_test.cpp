@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 #include "about_window.h"
@@ -136,7 +137,8 @@ TEST_F(Windows, StartsWithTheFirstGameShown) {
 TEST_F(Windows, MenuAsLaidOut) {
     QStringList bar;
     for (QAction* a : form1->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"Игра", "Опции", "О программе"}));
+    // The bar shows About's shortcut beside its caption, as the menus show theirs.
+    EXPECT_EQ(bar, (QStringList{"Игра", "Опции", "О программе\tCtrl+A"}));
     QStringList game;
     for (QAction* a : form1->menuBar()->actions()[0]->menu()->actions())
         game << (a->isSeparator() ? QStringLiteral("-") : a->text() + "\t" + a->shortcut().toString());
@@ -399,8 +401,9 @@ TEST_F(Windows, RecordsWindowAsLaidOut) {
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Имя"));
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Движения"));
         EXPECT_EQ(grid->rowCount(), 10);
-        EXPECT_EQ(grid->columnWidth(0), 150);
-        EXPECT_EQ(grid->rowHeight(0), 19);
+        // Each section holds its cell and the one-pixel line after it.
+        EXPECT_EQ(grid->columnWidth(0), 151);
+        EXPECT_EQ(grid->rowHeight(0), 20);
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_EQ(grid->item(9, 0)->text(), QStringLiteral("Игрок"));
         EXPECT_EQ(grid->item(9, 1)->text(), QStringLiteral("0"));
@@ -665,4 +668,176 @@ TEST_F(Windows, RepaintsOnlyWhatChanged) {
         EXPECT_TRUE((all - allowed).isEmpty()) << "painted beyond the changed cells";
     }
     EXPECT_EQ(G().MovesMade, 3);  // (9, 9) was no move
+}
+
+namespace {
+
+double Luminance(QColor c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The board's inner area, one pixel per pixel.
+QImage BoardImage(BoardGrid* grid) {
+    return grid->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+        BoardGrid::Border, BoardGrid::Border, grid->width() - 2 * BoardGrid::Border,
+        grid->height() - 2 * BoardGrid::Border);
+}
+
+// How many pixels of a cell's frame are not the pure blue they should be.
+int FrameFaults(const QImage& board, int col, int row) {
+    const int x = 31 * col, y = 31 * row;
+    int faults = 0;
+    for (int i = 0; i < 30; ++i)
+        for (QPoint at : {QPoint(x + i, y), QPoint(x + i, y + 29), QPoint(x, y + i), QPoint(x + 29, y + i)})
+            if (board.pixel(at) != qRgb(0, 0, 255)) ++faults;
+    return faults;
+}
+
+}  // namespace
+
+// On 15 × 15 the numbers reach three digits; drawn from the same corner as ever, they
+// must still end inside their cells: every frame and every line intact after a tour.
+TEST_F(Windows, ThreeDigitNumbersStayInsideTheirCells) {
+    StartCorner(15);
+    const auto tour = FindTour(15, {0, 0});
+    ASSERT_EQ(tour.size(), 225u);
+    for (std::size_t i = 1; i + 1 < tour.size(); ++i) Click(tour[i].Col, tour[i].Row);  // all but the last move
+    ASSERT_EQ(G().MovesMade, 223);
+    QApplication::processEvents();
+    const QImage board = BoardImage(form1->DrawGrid1);
+    int broken = 0;
+    for (int col = 0; col < 15; ++col)
+        for (int row = 0; row < 15; ++row)
+            if ((col != G().CurCol || row != G().CurRow) && FrameFaults(board, col, row) > 0) ++broken;
+    EXPECT_EQ(broken, 0) << "cells whose number ran over the frame";
+    int lineFaults = 0;
+    for (int k = 0; k < 14; ++k)
+        for (int i = 0; i < board.height(); ++i) {
+            if (board.pixel(31 * k + 30, i) != qRgb(192, 192, 192)) ++lineFaults;
+            if (board.pixel(i, 31 * k + 30) != qRgb(192, 192, 192)) ++lineFaults;
+        }
+    EXPECT_EQ(lineFaults, 0) << "pixels of the grey lines drawn over";
+    // And the numbers are there: navy ink in the cell numbered 223.
+    const game::TCell last = tour[222];
+    int ink = 0;
+    for (int y = 6; y < 20; ++y)
+        for (int x = 6; x < 29; ++x)
+            if (board.pixel(31 * last.Col + x, 31 * last.Row + y) != qRgb(255, 255, 255)) ++ink;
+    EXPECT_GT(ink, 20);
+    const QString keep = qEnvironmentVariable("PRYGUNETS_SCREENSHOTS");
+    if (!keep.isEmpty()) {
+        form1->grab().save(keep + "/screenshot.png");
+        const char* names[] = {"\xC0\xED\xFF", "\xCF\xE5\xF2\xFF", "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xFB\xE9"};
+        for (int k = 0; k < 3; ++k) {
+            table.At(6, k + 1).SetName(names[k]);
+            table.At(6, k + 1).SetMoves(static_cast<std::uint16_t>(238 - 37 * k));
+        }
+        form2->FillGrids();
+        form2->PageControl1()->setCurrentIndex(5);
+        form2->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form2));
+        form2->grab().save(keep + "/records.png");
+        form2->hide();
+    }
+}
+
+// The records grid as the player sees it: a two-pixel sunken border, a flat header row,
+// rows twenty pixels apart, the header and entries 1 to 8 whole, the moves column cut
+// after 92 pixels, and "Движения" read whole from the cell's left.
+TEST_F(Windows, RecordsGridAsDrawn) {
+    table.At(1, 1).SetName(std::string(30, '\xD8'));  // "ШШШ…": wider than its column
+    form2->FillGrids();
+    form2->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form2));
+    QTableWidget* grid = form2->StringGrid(1);
+    EXPECT_EQ(grid->frameWidth(), 2);
+    EXPECT_EQ(grid->horizontalHeader()->height() + grid->viewport()->height(), 180);
+    EXPECT_EQ(grid->viewport()->width(), 243);
+    EXPECT_EQ(grid->horizontalHeader()->height(), 20);
+    EXPECT_EQ(grid->rowViewportPosition(7) + grid->rowHeight(7), grid->viewport()->height()) << "entry 8 whole";
+    EXPECT_GE(grid->rowViewportPosition(8), grid->viewport()->height()) << "nothing of entry 9";
+    EXPECT_EQ(grid->viewport()->width() - grid->columnViewportPosition(1), 92);
+
+    const QImage shot = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int inner = 2;
+    const QRgb face = grid->palette().color(QPalette::Button).rgb();
+    // The header row is flat: above its text, one colour from left to right.
+    for (int x = inner; x < inner + 243; ++x) {
+        if (x == inner + 150) continue;  // the line after column 0
+        ASSERT_EQ(shot.pixel(x, inner + 1), face) << "x " << x;
+    }
+    // "Движения" starts at its cell's left and ends well inside the visible part.
+    int first = -1, last = -1;
+    for (int x = inner + 151; x < inner + 243; ++x)
+        for (int y = inner + 3; y < inner + 18; ++y)
+            if (Contrast(QColor(shot.pixel(x, y)), QColor(face)) > 3) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    ASSERT_GE(first, 0) << "no header text in the moves column";
+    EXPECT_LE(first - (inner + 151), 6) << "the header text starts at the cell's left";
+    EXPECT_LT(last, inner + 243 - 4) << "the header text is cut";
+    EXPECT_EQ(last - first + 1 <= QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance("Движения"), true);
+    // The long name is cut at the column's edge, not ended with an ellipsis: its tall
+    // letters reach the column's last pixels.
+    int strokeColumns = 0;
+    for (int x = inner + 146; x < inner + 150; ++x) {
+        int rows = 0;
+        for (int y = inner + 20; y < inner + 39; ++y)
+            if (Contrast(QColor(shot.pixel(x, y)), grid->palette().color(QPalette::Base)) > 3) ++rows;
+        if (rows >= 5) ++strokeColumns;
+    }
+    EXPECT_GT(strokeColumns, 0) << "the name ends in an ellipsis";
+    form2->hide();
+}
+
+// A dark desktop palette leaves the board and the credits as they were drawn: white cells
+// under navy numbers and blue frames, blue credits on the panel's light face.
+TEST_F(Windows, DarkPaletteKeepsTheClassicBoard) {
+    const QPalette saved = QApplication::palette();
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, QColor(42, 42, 42));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) dark.setColor(role, Qt::white);
+    QApplication::setPalette(dark);
+    StartCorner(5);
+    Click(1, 2);
+    QApplication::processEvents();
+    const QImage board = BoardImage(form1->DrawGrid1);
+    EXPECT_EQ(board.pixel(31 * 2 + 15, 31 * 2 + 15), qRgb(255, 255, 255)) << "an empty cell";
+    QColor darkest = Qt::white;
+    for (int y = 6; y < 20; ++y)
+        for (int x = 6; x < 20; ++x)
+            if (Luminance(QColor(board.pixel(x, y))) < Luminance(darkest)) darkest = QColor(board.pixel(x, y));
+    EXPECT_GE(Contrast(darkest, QColor(board.pixel(15, 25))), 4.5) << "the number 1 on its cell";
+    EXPECT_GE(Contrast(QColor(board.pixel(31 * 2, 31 * 2 + 15)), QColor(board.pixel(31 * 2 + 15, 31 * 2 + 15))), 3.0)
+        << "a frame on its cell";
+    int drawn = 0;
+    for (int y = 2; y < 28; ++y)
+        for (int x = 2; x < 28; ++x)
+            if (Luminance(QColor(board.pixel(31 + x, 62 + y))) < 0.3) ++drawn;
+    EXPECT_GT(drawn, 30) << "the knight's dark lines on its white";
+
+    ScrollingPanel* panel = about->SecretPanel1();
+    panel->setActive(true);
+    for (int i = 0; i < 60; ++i) panel->tick();
+    const QImage credits = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor face(credits.pixel(3, 3));
+    QColor ink = face;
+    for (int y = 1; y < credits.height() - 1; ++y)
+        for (int x = 1; x < credits.width() - 1; ++x)
+            if (Contrast(QColor(credits.pixel(x, y)), face) > Contrast(ink, face)) ink = QColor(credits.pixel(x, y));
+    EXPECT_GE(Contrast(ink, face), 4.5) << "the credits on their panel";
+    EXPECT_GT(ink.blue(), ink.red() + 100) << "blue credits";
+    panel->setActive(false);
+    QApplication::setPalette(saved);
 }

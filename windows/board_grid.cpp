@@ -9,6 +9,7 @@
 
 namespace {
 const QColor LineColour(192, 192, 192);
+const QColor CellColour(255, 255, 255);
 }
 
 void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
@@ -88,7 +89,9 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     p.setClipRect(inner);
     p.fillRect(inner, LineColour);  // the lines; the cells cover the rest
     const QRegion region = event->region().translated(-Border, -Border);
-    const QColor cellColour = palette().color(QPalette::Base);
+    // The classic white: numbers, frames and the knight's picture were drawn for it, and a
+    // dark desktop palette would take their contrast away.
+    const QColor cellColour = CellColour;
     for (int col = 0; col < cols_; ++col) {
         for (int row = 0; row < rows_; ++row) {
             const QRect rect = cellRect(col, row);

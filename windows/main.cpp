@@ -5,6 +5,7 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
+    PrepareScaling();
     QApplication app(argc, argv);
     const auto windows = StartUp();
     QuitOnSignals(*windows->form1, *windows->form2);

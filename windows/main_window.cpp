@@ -108,7 +108,8 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     inbegin1 = AddChoice(begin, startGroup, "inbegin1", QStringLiteral("В углу"), Qt::Key_9, start(game::StartCorner));
     Random1->setChecked(true);
 
-    About1 = bar->addAction(QStringLiteral("О программе"));
+    // A command on the bar itself shows its shortcut beside its caption, like the items below it.
+    About1 = bar->addAction(QStringLiteral("О программе\tCtrl+A"));
     About1->setObjectName(QStringLiteral("About1"));
     About1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(About1, &QAction::triggered, this, [this] {
@@ -120,10 +121,8 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     qApp->installEventFilter(this);
 
     // FormCreate.
-    game_.MaxCol = 4;
-    game_.MaxRow = 4;
     game_.SeedFromClock();
-    game_.NewGame();
+    game_.SetBoardSize(5);
 }
 
 QAction* TForm1::AddChoice(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
@@ -143,11 +142,7 @@ QAction* TForm1::AddChoice(QMenu* menu, QActionGroup* group, const char* name, c
 // A size item sets the board and starts a new game on it.
 QAction* TForm1::AddSize(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
                          int n) {
-    return AddChoice(menu, group, name, caption, key, [this, n] {
-        game_.MaxCol = n - 1;
-        game_.MaxRow = n - 1;
-        game_.NewGame();
-    });
+    return AddChoice(menu, group, name, caption, key, [this, n] { game_.SetBoardSize(n); });
 }
 
 QSize TForm1::FittedClientSize(int cols, int rows) {

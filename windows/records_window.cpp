@@ -14,6 +14,8 @@
 #include "name_codec.h"
 
 namespace {
+constexpr int RowHeight = 19;
+constexpr int ColumnWidth = 150;
 const char* const TabCaptions[records::SizeCount] = {"5 x 5", "7 x 7", "9 x 9", "11 x 11", "13 x 13", "15 x 15"};
 }
 
@@ -62,14 +64,23 @@ void TForm2::Build() {
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         grid->setWordWrap(false);
-        grid->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        grid->setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
+        // A sunken border of two pixels; rows of 19 and columns of 150 pixels, each with
+        // its one-pixel line, which a table view counts in the section.
+        grid->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        grid->setLineWidth(2);
         grid->verticalHeader()->hide();
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        grid->verticalHeader()->setDefaultSectionSize(19);
-        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        grid->horizontalHeader()->setDefaultSectionSize(150);
-        grid->horizontalHeader()->setFixedHeight(19);
-        grid->horizontalHeader()->setHighlightSections(false);
+        grid->verticalHeader()->setMinimumSectionSize(1);
+        grid->verticalHeader()->setDefaultSectionSize(RowHeight + 1);
+        // The fixed header row: flat, in the button face, its texts from the left like the cells'.
+        QHeaderView* header = grid->horizontalHeader();
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setDefaultSectionSize(ColumnWidth + 1);
+        header->setFixedHeight(RowHeight + 1);
+        header->setHighlightSections(false);
+        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        header->setTextElideMode(Qt::ElideNone);
         for (int row = 0; row < records::EntriesPerSize; ++row)
             for (int col = 0; col < 2; ++col) grid->setItem(row, col, new QTableWidgetItem);
         pageControl_->addTab(page, QString::fromLatin1(TabCaptions[s - 1]));
@@ -77,7 +88,10 @@ void TForm2::Build() {
     pageControl_->setCurrentIndex(0);
     // Six tabs side by side in 266 pixels, with no scroll arrows.
     pageControl_->tabBar()->setUsesScrollButtons(false);
-    pageControl_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; margin: 0; }"));
+    pageControl_->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 4px; margin: 0; }"
+        "QHeaderView::section { background: palette(button); color: palette(button-text); border: none;"
+        " border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); padding: 0 0 0 2px; }"));
 
     button1_ = new QPushButton(QStringLiteral("Ок"), this);
     button1_->setObjectName(QStringLiteral("Button1"));

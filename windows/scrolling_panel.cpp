@@ -45,12 +45,13 @@ void ScrollingPanel::changeEvent(QEvent* event) {
 void ScrollingPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect area = textArea();
-    p.fillRect(rect(), palette().color(QPalette::Window));
+    // The panel's own light face whatever the desktop palette: the credits are blue on it.
+    p.fillRect(rect(), Face);
     // Lowered bevel: shadow above and left, highlight below and right.
-    p.setPen(palette().color(QPalette::Dark));
+    p.setPen(QColor(160, 160, 160));
     p.drawLine(0, 0, width() - 1, 0);
     p.drawLine(0, 0, 0, height() - 1);
-    p.setPen(palette().color(QPalette::Light));
+    p.setPen(Qt::white);
     p.drawLine(0, height() - 1, width() - 1, height() - 1);
     p.drawLine(width() - 1, 0, width() - 1, height() - 1);
     if (!shown_) return;

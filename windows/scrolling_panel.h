@@ -11,6 +11,7 @@ class ScrollingPanel : public QWidget {
 public:
     static constexpr int TickMs = 30;
     static constexpr int Bevel = 1;
+    static constexpr QColor Face{240, 240, 240};
 
     explicit ScrollingPanel(QWidget* parent = nullptr);
 

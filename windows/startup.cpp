@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "about_window.h"
 #include "main_window.h"
@@ -12,7 +13,29 @@
 GameWindows::GameWindows() = default;
 GameWindows::~GameWindows() = default;
 
+void PrepareScaling() {
+    // The board is drawn pixel by pixel: at a fractional scale its one-pixel lines would
+    // come out one and two pixels wide by turns. Whole scales only, the nearest one.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    bool ok = false;
+    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (ok && asked > 0) {
+        const double whole = std::max(1.0, std::floor(asked + 0.5));
+        if (whole != asked) qputenv("QT_SCALE_FACTOR", QByteArray::number(whole));
+    }
+}
+
+void UseClassicFont() {
+    // The windows ask for "MS Sans Serif"; Liberation Sans has its proportions, so that
+    // three-digit numbers fit their cells as they always did.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);  // menus, tabs and the standard dialogs too
+}
+
 std::unique_ptr<GameWindows> StartUp() {
+    UseClassicFont();
     // The application's icon, and so every window's; the larger rendering for scaled screens.
     QIcon icon(QStringLiteral(":/icon.png"));
     icon.addFile(QStringLiteral(":/icon@2x.png"));
