@@ -1,15 +1,31 @@
 // The rules' cost, without any screen: a view that draws nothing.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "game.h"
 #include "knight_paths.h"
 #include "null_view.h"
+
+// Every allocation counted, to tell which operations allocate. (GCC takes the replaced
+// operators for a mismatch of malloc and delete.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<long> allocations{0};
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 // Status texts are built all the same; keep the compiler from dropping them.
 struct BenchView : NullView {
-    void SetStatusText(int, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+    void SetStatusText(int, std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
 };
 
 struct Setup {
@@ -24,7 +40,9 @@ struct Setup {
 
 void BM_stmoves(benchmark::State& state) {
     Setup s(15);
+    const long before = allocations;
     for (auto _ : state) benchmark::DoNotOptimize(s.g.stmoves());
+    state.counters["allocs_per_call"] = double(allocations - before) / double(state.iterations());
 }
 BENCHMARK(BM_stmoves);
 

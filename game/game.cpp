@@ -1,6 +1,9 @@
 #include "game.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -11,6 +14,16 @@ Game::Game(GameView& view, records::RecordsTable& records) : view_(view), record
 void Game::SeedFromClock() {
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     random_.seed(static_cast<std::uint32_t>(now ^ (now >> 32)));
+}
+
+// A panel's fixed text and a count, put together without allocating: stmoves runs
+// after every move.
+void Game::SetCountText(int panel, std::string_view text, std::int32_t count) {
+    char buf[64];
+    const std::size_t n = std::min(text.size(), sizeof buf - 12);
+    std::memcpy(buf, text.data(), n);
+    const auto end = std::to_chars(buf + n, buf + sizeof buf, count).ptr;
+    view_.SetStatusText(panel, std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 
 int Game::RandomBelow(int bound) {
@@ -55,7 +68,7 @@ void Game::NewGame() {
 
     MovesMade = 0;
     stmoves();
-    view_.SetStatusText(1, MovesMadeText + std::to_string(MovesMade));
+    SetCountText(1, MovesMadeText, MovesMade);
 }
 
 bool Game::stmoves() {
@@ -70,7 +83,7 @@ bool Game::stmoves() {
         if (CandOk[k]) ++Variants;
     }
 
-    view_.SetStatusText(0, PossibleMovesText + std::to_string(Variants));
+    SetCountText(0, PossibleMovesText, Variants);
     return Variants > 0;
 }
 
@@ -100,7 +113,7 @@ bool Game::MoveTo(std::int32_t col, std::int32_t row) {
     CurCol = col;
     CurRow = row;
     view_.DrawCell(vacated.Col, vacated.Row);
-    view_.SetStatusText(1, MovesMadeText + std::to_string(MovesMade));
+    SetCountText(1, MovesMadeText, MovesMade);
     if (!stmoves()) GameOver();
     return true;
 }

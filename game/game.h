@@ -82,6 +82,7 @@ private:
     std::mt19937 random_;
 
     int RandomBelow(int bound);  // uniform in [0, bound - 1]
+    void SetCountText(int panel, std::string_view text, std::int32_t count);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -19,8 +20,8 @@ public:
     virtual void DrawCell(int col, int row) = 0;
     // The cell under a point of the grid's client area, if any.
     virtual bool MouseToCell(int x, int y, int& col, int& row) const = 0;
-    // Panel 0: possible moves; panel 1: moves made. Text is UTF-8.
-    virtual void SetStatusText(int panel, const std::string& text) = 0;
+    // Panel 0: possible moves; panel 1: moves made. Text is UTF-8, valid for the call only.
+    virtual void SetStatusText(int panel, std::string_view text) = 0;
     // A plain modal message with an OK button. Text is UTF-8.
     virtual void ShowMessage(const std::string& text) = 0;
     // A one-line modal input. Caption, prompt and the starting text are UTF-8;

@@ -6,11 +6,18 @@ cd "$(dirname "$0")/.."
 runs="${1:-15}"
 scripts/deps.sh bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPRYGUNETS_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target rules_bench startup_bench startup_floor measure
+cmake --build build-bench -j"$(nproc)" --target rules_bench paint_bench startup_bench startup_floor measure prygunets credits_floor
 b="$(pwd)/build-bench/bench"
 
 echo "== rules"
 "$b/rules_bench" --benchmark_min_time=0.2 2>&1 | grep -v '^\*\*\*WARNING'
+echo "== painting, offscreen"
+paint="$(mktemp -d)"
+(cd "$paint" && "$b/paint_bench" --benchmark_min_time=0.2 2>&1) |
+  grep -v -e '^\*\*\*WARNING' -e propagateSizeHints -e XDG_RUNTIME_DIR
+rm -rf "$paint"
+echo "== CPU with the About window open, Xvfb"
+sh bench/about_cpu.sh "$(pwd)/build-bench/windows/prygunets" "$b/credits_floor" 10
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT

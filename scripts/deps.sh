@@ -27,7 +27,7 @@ fi
 packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
 case "${1:-test}" in
   test) packages="$packages libgtest-dev xvfb xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux" ;;
-  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb" ;;
+  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool" ;;
 esac
 
 missing=""

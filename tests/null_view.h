@@ -22,7 +22,7 @@ struct NullView : game::GameView {
         row = y / 31;
         return true;
     }
-    void SetStatusText(int, const std::string&) override {}
+    void SetStatusText(int, std::string_view) override {}
     void ShowMessage(const std::string&) override {}
     std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;

@@ -38,7 +38,8 @@ struct RecordingView : game::GameView {
         row = y / 31;
         return true;
     }
-    void SetStatusText(int p, const std::string& text) override {
+    void SetStatusText(int p, std::string_view view) override {
+        const std::string text(view);
         panel[p] = text;
         events.push_back("status " + std::to_string(p) + " " + text);
     }

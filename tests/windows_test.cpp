@@ -649,6 +649,22 @@ TEST_F(Windows, RepaintsOnlyWhatChanged) {
     ASSERT_EQ(painted.size(), 1u) << "one repaint for a new game";
     EXPECT_TRUE(painted[0].contains(QRect(BoardGrid::Border, BoardGrid::Border, 31 * 15 - 1, 31 * 15 - 1)));
 
+    // Nothing on the board depends on the keyboard focus or on the window being active.
+    painted.clear();
+    grid->clearFocus();
+    settle();
+    grid->setFocus();
+    settle();
+    QApplication::setActiveWindow(nullptr);
+    settle();
+    QApplication::setActiveWindow(form1.get());
+    settle();
+    EXPECT_TRUE(painted.empty()) << "a focus or activation change repainted the board";
+
+    std::vector<QRegion> status;
+    form1->StatusBar1->onPainted = [&status](const QRegion& r) { status.push_back(r); };
+    auto panel = [](int i) { return QRect(i * StatusBar::PanelWidth, 0, StatusBar::PanelWidth, StatusBar::Height); };
+
     struct Step { int col, row; Qt::MouseButton button; } steps[] = {
         {1, 2, Qt::LeftButton}, {3, 3, Qt::RightButton}, {9, 9, Qt::LeftButton}, {5, 4, Qt::LeftButton},
     };
@@ -656,9 +672,17 @@ TEST_F(Windows, RepaintsOnlyWhatChanged) {
         SCOPED_TRACE(testing::Message() << s.col << "," << s.row);
         const QPoint knight(G().CurCol, G().CurRow);
         const QPoint focus(grid->currentCol(), grid->currentRow());
+        const QString texts[2] = {form1->StatusBar1->panelText(0), form1->StatusBar1->panelText(1)};
         painted.clear();
+        status.clear();
         Click(s.col, s.row, s.button);
         settle();
+        // The status bar repaints the panels whose text changed, and nothing else.
+        QRegion changed, shown;
+        for (int i = 0; i < 2; ++i)
+            if (form1->StatusBar1->panelText(i) != texts[i]) changed += panel(i);
+        for (const QRegion& r : status) shown += r;
+        EXPECT_EQ(shown, changed);
         QRegion allowed;
         for (QPoint c : {knight, focus, QPoint(s.col, s.row), QPoint(grid->currentCol(), grid->currentRow())})
             allowed += cell(c.x(), c.y());

@@ -1,5 +1,6 @@
 #include "board_grid.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -92,8 +93,13 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     // The classic white: numbers, frames and the knight's picture were drawn for it, and a
     // dark desktop palette would take their contrast away.
     const QColor cellColour = CellColour;
-    for (int col = 0; col < cols_; ++col) {
-        for (int row = 0; row < rows_; ++row) {
+    // Only the cells the region touches.
+    const QRect bounds = region.boundingRect() & inner;
+    const int firstCol = bounds.isEmpty() ? cols_ : std::max(0, bounds.left() / Pitch);
+    const int lastCol = std::min(cols_ - 1, bounds.right() / Pitch);
+    const int firstRow = std::max(0, bounds.top() / Pitch), lastRow = std::min(rows_ - 1, bounds.bottom() / Pitch);
+    for (int col = firstCol; col <= lastCol; ++col) {
+        for (int row = firstRow; row <= lastRow; ++row) {
             const QRect rect = cellRect(col, row);
             if (!region.intersects(rect)) continue;
             p.save();
@@ -157,3 +163,17 @@ void BoardGrid::wheelEvent(QWheelEvent* event) {
 
 // No key moves the current cell; menu shortcuts are handled before this.
 void BoardGrid::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+void BoardGrid::focusInEvent(QFocusEvent* event) { event->accept(); }
+void BoardGrid::focusOutEvent(QFocusEvent* event) { event->accept(); }
+
+bool BoardGrid::event(QEvent* event) {
+    // QWidget repaints everything on activation when the palette's active and inactive
+    // colours differ; the board's colours are its own.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        QEvent change(QEvent::ActivationChange);
+        changeEvent(&change);
+        return true;
+    }
+    return QWidget::event(event);
+}

@@ -170,8 +170,8 @@ void TForm1::DrawCell(int col, int row) { DrawGrid1->invalidateCell(col, row); }
 
 bool TForm1::MouseToCell(int x, int y, int& col, int& row) const { return DrawGrid1->mouseToCell(x, y, col, row); }
 
-void TForm1::SetStatusText(int panel, const std::string& text) {
-    StatusBar1->setPanelText(panel, QString::fromStdString(text));
+void TForm1::SetStatusText(int panel, std::string_view text) {
+    StatusBar1->setPanelText(panel, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TForm1::ShowMessage(const std::string& text) {

@@ -40,7 +40,7 @@ public:
     void SetCurrentCell(int row, int col) override;
     void DrawCell(int col, int row) override;
     bool MouseToCell(int x, int y, int& col, int& row) const override;
-    void SetStatusText(int panel, const std::string& text) override;
+    void SetStatusText(int panel, std::string_view text) override;
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                           const std::string& initial) override;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <algorithm>
 
 ScrollingPanel::ScrollingPanel(QWidget* parent) : QWidget(parent) {
     // The credits' font; the panel repaints itself whole on every step, so it is opaque.
@@ -13,10 +14,14 @@ ScrollingPanel::ScrollingPanel(QWidget* parent) : QWidget(parent) {
 
 void ScrollingPanel::setLines(const QStringList& lines) {
     lines_ = lines;
+    text_ = QPixmap();
     update();
 }
 
-int ScrollingPanel::lineHeight() const { return fontMetrics().height(); }
+int ScrollingPanel::lineHeight() const {
+    if (lineHeight_ == 0) lineHeight_ = fontMetrics().height();
+    return lineHeight_;
+}
 
 void ScrollingPanel::setActive(bool on) {
     if (on) {
@@ -33,13 +38,44 @@ void ScrollingPanel::setActive(bool on) {
 void ScrollingPanel::tick() {
     --offset_;
     // Cycled: once the last line is gone above the top, start again from below.
-    if (offset_ + lineHeight() * lines_.size() <= 0) offset_ = textArea().height();
-    update(textArea());
+    if (offset_ + lineHeight() * lines_.size() <= 0) {
+        offset_ = textArea().height();
+        update(textArea());
+        return;
+    }
+    // The text moves up by a pixel: what is on screen moves with it, and only the row
+    // that comes into view at the bottom is painted.
+    scroll(0, -1, textArea());
 }
 
 void ScrollingPanel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) update();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        text_ = QPixmap();
+        lineHeight_ = 0;
+        update();
+    }
     QWidget::changeEvent(event);
+}
+
+void ScrollingPanel::resizeEvent(QResizeEvent* event) {
+    text_ = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+const QPixmap& ScrollingPanel::Text() {
+    const qreal dpr = devicePixelRatioF();
+    if (!text_.isNull() && text_.devicePixelRatio() == dpr) return text_;
+    const QRect area = textArea();
+    const int h = lineHeight();
+    text_ = QPixmap(QSize(area.width(), std::max(1, h * int(lines_.size()))) * dpr);
+    text_.setDevicePixelRatio(dpr);
+    text_.fill(Face);
+    QPainter p(&text_);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    for (int i = 0; i < lines_.size(); ++i)
+        p.drawText(QRect(0, i * h, area.width(), h), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, lines_[i]);
+    return text_;
 }
 
 void ScrollingPanel::paintEvent(QPaintEvent*) {
@@ -55,14 +91,6 @@ void ScrollingPanel::paintEvent(QPaintEvent*) {
     p.drawLine(0, height() - 1, width() - 1, height() - 1);
     p.drawLine(width() - 1, 0, width() - 1, height() - 1);
     if (!shown_) return;
-
     p.setClipRect(area);
-    p.setFont(font());
-    p.setPen(palette().color(QPalette::WindowText));
-    const int h = lineHeight();
-    for (int i = 0; i < lines_.size(); ++i) {
-        const QRect line(area.left(), area.top() + offset_ + i * h, area.width(), h);
-        if (line.bottom() < area.top() || line.top() > area.bottom()) continue;
-        p.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, lines_[i]);
-    }
+    p.drawPixmap(area.left(), area.top() + offset_, Text());
 }

@@ -2,6 +2,7 @@
 // below once the last has left the top. Switched off, it shows no text.
 #pragma once
 
+#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -33,8 +34,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The lines drawn once, one under the other; a step only moves the picture.
+    const QPixmap& Text();
+    QPixmap text_;
+    mutable int lineHeight_ = 0;  // of the font, measured once
+
     QStringList lines_;
     QTimer timer_;
     int offset_ = 0;

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class StatusBar : public QWidget {
     Q_OBJECT
@@ -13,6 +14,9 @@ public:
     explicit StatusBar(int panels, QWidget* parent = nullptr);
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const { return texts_.value(panel); }
+
+    // Told the region of every paint, for the repaint tests and benchmarks.
+    std::function<void(const QRegion&)> onPainted;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
