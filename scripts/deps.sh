@@ -25,8 +25,10 @@ if [ "${1:-}" = hint ]; then
 fi
 
 packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
+# qt6-wayland: a Wayland session gets a native window.
+packages="$packages qt6-wayland"
 case "${1:-test}" in
-  test) packages="$packages libgtest-dev xvfb xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux" ;;
+  test) packages="$packages weston libgtest-dev xvfb xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux" ;;
   bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool" ;;
 esac
 

@@ -62,6 +62,7 @@ protected:
     QTemporaryDir dir;
     QString display;
     QProcess xvfb;
+    QProcess weston;
     QProcess game;
     QString window;
 
@@ -84,8 +85,13 @@ protected:
 
         // The game's environment is ours alone: none of the caller's locale, display or home.
         QProcessEnvironment env = GameEnvironment(dir.path());
-        env.insert("DISPLAY", display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
+        if (Wayland()) {
+            StartWeston(env);
+            ASSERT_FALSE(HasFatalFailure());
+        } else {
+            env.insert("DISPLAY", display);
+            env.insert("QT_QPA_PLATFORM", "xcb");
+        }
         if (!ScaleFactor().isEmpty()) env.insert("QT_SCALE_FACTOR", ScaleFactor());
         BeforeStart();
         game.setProcessEnvironment(env);
@@ -93,6 +99,7 @@ protected:
         game.setProcessChannelMode(QProcess::SeparateChannels);
         game.start(QStringLiteral(PRYGUNETS_BINARY), {});
         ASSERT_TRUE(game.waitForStarted(5000));
+        if (Wayland()) return;  // no X window to look for: the test finds the board on screen
         // Found by its process, not by its title: an old-style title needs a UTF-8 locale to match.
         const auto until = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < until && window.isEmpty()) {
@@ -111,8 +118,35 @@ protected:
         }
         const QByteArray errors = game.readAllStandardError();
         if (!errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
+        weston.terminate();
+        if (weston.state() != QProcess::NotRunning && !weston.waitForFinished(5000)) weston.kill();
         xvfb.terminate();
         if (!xvfb.waitForFinished(5000)) xvfb.kill();
+    }
+
+    // Weston on the Xvfb display, its output an X window at the screen's top-left.
+    void StartWeston(QProcessEnvironment& env) {
+        QProcessEnvironment westonEnv = ToolEnvironment();
+        westonEnv.insert("DISPLAY", display);
+        westonEnv.insert("HOME", dir.path());
+        westonEnv.insert("XDG_RUNTIME_DIR", env.value("XDG_RUNTIME_DIR"));
+        weston.setProcessEnvironment(westonEnv);
+        weston.setProcessChannelMode(QProcess::MergedChannels);
+        const QString socket = QStringLiteral("wayland-prygunets");
+        weston.start(QStringLiteral("weston"), {"--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
+                                                "--width=1000", "--height=740", "--socket=" + socket});
+        ASSERT_TRUE(weston.waitForStarted(5000)) << "weston did not start";
+        const QString path = env.value("XDG_RUNTIME_DIR") + "/" + socket;
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until && weston.state() == QProcess::Running && !QFile::exists(path)) QThread::msleep(50);
+        ASSERT_TRUE(QFile::exists(path)) << weston.readAll().toStdString();
+        QThread::msleep(500);  // its shell's panel
+        // Weston takes the pointer from the moment it enters its window: out, then in.
+        X({"mousemove", "--sync", "1015", "760"});
+        QThread::msleep(100);
+        X({"mousemove", "--sync", "500", "400"});
+        env.insert("WAYLAND_DISPLAY", socket);
+        env.insert("QT_QPA_PLATFORM", "wayland");
     }
 
     QString X(const QStringList& args) {
@@ -126,6 +160,7 @@ protected:
     }
 
     virtual QString ScaleFactor() const { return {}; }
+    virtual bool Wayland() const { return false; }
     virtual void BeforeStart() {}
 
     // The game's visible windows, the main one first.
@@ -404,6 +439,97 @@ protected:
 
 TEST_F(XSessionReadOnlyRecords, FailedSaveOnHangUpGoesToStandardError) { EndOnSignal(SIGHUP); }
 TEST_F(XSessionReadOnlyRecords, FailedSaveOnInterruptGoesToStandardError) { EndOnSignal(SIGINT); }
+
+// The game as a native Wayland client of Weston, whose title bars are the toolkit's own.
+class WaylandSession : public XSession {
+protected:
+    bool Wayland() const override { return true; }
+
+    // The top-left of the board's inner area, wherever the compositor put the window: the
+    // corner inside the board's sunken border (grey 128, then 64), which nothing covers.
+    std::optional<QPoint> Board(const QImage& shot) {
+        auto grey = [&](int x, int y, int v) { return shot.pixel(x, y) == qRgb(v, v, v); };
+        for (int y = 2; y + 40 < shot.height(); ++y)
+            for (int x = 2; x + 40 < shot.width(); ++x)
+                if (grey(x - 1, y + 5, 64) && grey(x - 2, y + 5, 128) && grey(x + 5, y - 1, 64) &&
+                    grey(x + 5, y - 2, 128) && !grey(x, y, 64))
+                    return QPoint(x, y);
+        return std::nullopt;
+    }
+    std::optional<QPoint> WaitForBoard() {
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until) {
+            if (const auto b = Board(Screenshot())) return b;
+            QThread::msleep(200);
+        }
+        return std::nullopt;
+    }
+    // The title bar's maximize button, from the board: Qt 6.4's title bar has 18-pixel
+    // buttons 5 apart, the close button 8 from the right edge; the surface is the 400-pixel
+    // client with 3 pixels of frame each side, the board 4 pixels into the client.
+    static QPoint MaximizeButton(QPoint board, int surfaceWidth) {
+        const int surfaceLeft = board.x() - 4 - 3;
+        return {surfaceLeft + surfaceWidth - 8 - 18 - 5 - 9, board.y() - 34};
+    }
+};
+
+// Fixed-size windows get a maximize button on Wayland; pressing it must neither end the
+// game (the compositor closes a client whose surface does not fill the maximized size)
+// nor stop it: the game goes on maximized, and again once restored.
+TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
+    auto board = WaitForBoard();
+    ASSERT_TRUE(board) << "the game never showed its board";
+    ClickAt(board->x() + 50, board->y() + 165);  // on the status bar: the window takes the keyboard
+    Key("9");
+    Key("space");
+    board = Board(Screenshot());
+    ASSERT_TRUE(board);
+    const QPoint normal = *board;
+
+    ClickAt(MaximizeButton(normal, 406).x(), MaximizeButton(normal, 406).y());
+    QThread::msleep(500);
+    ASSERT_EQ(game.state(), QProcess::Running) << "the compositor closed the game";
+    board = Board(Screenshot());
+    ASSERT_TRUE(board) << "no board after maximizing";
+    EXPECT_LT(board->x(), 20) << "maximized: the window at the output's left";
+    ASSERT_EQ(game.state(), QProcess::Running);
+
+    // A move on the maximized window: (0, 0) -> (1, 2) numbers the corner.
+    // Weston draws the pointer into the screenshots: it is moved off the board after a click.
+    auto playAt = [&](QPoint b, QPoint cell) {
+        ClickAt(b.x() + 31 * cell.x() + 15, b.y() + 31 * cell.y() + 15);
+        X({"mousemove", "--sync", QString::number(b.x() + 300), QString::number(b.y() + 100)});
+        Settle();
+    };
+    playAt(*board, {1, 2});
+    QImage shot = Screenshot();
+    ASSERT_EQ(game.state(), QProcess::Running) << "a repaint of the maximized window ended the game";
+    int ink = 0;
+    for (int y = 6; y < 20; ++y)
+        for (int x = 6; x < 20; ++x)
+            if (IsNavyInk(shot.pixel(*board + QPoint(x, y)))) ++ink;
+    EXPECT_GT(ink, 8) << "the move numbered the corner";
+
+    // Restore: the same button, now at the output's right edge.
+    ClickAt(MaximizeButton(*board, 1000).x(), MaximizeButton(*board, 1000).y());
+    QThread::msleep(500);
+    ASSERT_EQ(game.state(), QProcess::Running) << "restoring ended the game";
+    board = Board(Screenshot());
+    ASSERT_TRUE(board) << "no board after restoring";
+    EXPECT_GT(board->x(), 20) << "restored: the window back to its own size";
+    playAt(*board, {3, 3});  // (1, 2) -> (3, 3)
+    ASSERT_EQ(game.state(), QProcess::Running);
+    EXPECT_GT(KnightMatch(Screenshot(), *board + QPoint(31 * 3, 31 * 3),
+                          QImage(QStringLiteral(KNIGHT_BMP)).convertToFormat(QImage::Format_RGB32)),
+              95)
+        << "the knight moved on the restored window";
+
+    Key("Escape");
+    ASSERT_TRUE(game.waitForFinished(10000));
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_EQ(QFile(dir.filePath("records.gph")).size(), 2040);
+}
 
 // A scale factor asked for, and the whole scale the game rounds it to.
 struct Scale {
