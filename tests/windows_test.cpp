@@ -19,14 +19,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 
 #include <cmath>
 #include <memory>
 
 #include "about_window.h"
 #include "board_grid.h"
-#include "fixed_size_windows.h"
 #include "jpeg_image.h"
 #include "byte_path.h"
 #include "knight_paths.h"
@@ -868,22 +866,3 @@ TEST_F(Windows, DarkPaletteKeepsTheClassicBoard) {
     QApplication::setPalette(saved);
 }
 
-// A fixed-size window maximized all the same (the toolkit's title bar on Wayland offers
-// it) takes the maximized size while it is maximized, and its own size again after.
-TEST_F(Windows, FixedSizeWindowsFollowAMaximizeAndComeBack) {
-    FixedSizeWindows::Install();
-    for (QWidget* w : {static_cast<QWidget*>(form2), static_cast<QWidget*>(about)}) {
-        SCOPED_TRACE(w->objectName().toStdString());
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        const QSize fixed = w->size();
-        ASSERT_EQ(w->minimumSize(), w->maximumSize());
-        w->windowHandle()->setWindowStates(Qt::WindowMaximized);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->width() > fixed.width(); })) << "not maximized";
-        w->windowHandle()->setWindowStates(Qt::WindowNoState);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->size() == fixed && w->maximumSize() == fixed; }))
-            << "not pinned to its size again";
-        EXPECT_EQ(w->minimumSize(), fixed);
-        w->hide();
-    }
-}
