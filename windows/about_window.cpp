@@ -66,6 +66,7 @@ void TAboutForm::Build() {
     image_->setObjectName(QStringLiteral("Image1"));
     image_->setGeometry(4, 4, 94, 124);
     image_->setPixmap(AboutPicture(devicePixelRatioF()));
+    image_->setAccessibleName(QStringLiteral("Рисунок: голова коня на шахматной доске"));
 
     // Laid over the picture's right-most 7 pixel columns.
     panel_ = new ScrollingPanel(this);

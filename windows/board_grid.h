@@ -42,6 +42,9 @@ public:
     // in client coordinates.
     std::function<void(Qt::MouseButton, int x, int y)> onMouseDown;
     std::function<void(Qt::MouseButton, int x, int y)> onMouseUp;
+    // For screen readers: what stands on a cell, and where the knight is.
+    std::function<QString(int col, int row)> describeCell;
+    std::function<QPoint()> knightCell;
     // Sees the region of every paint, in widget coordinates.
     std::function<void(const QRegion&)> onPainted;
 

@@ -65,6 +65,7 @@ std::optional<QString> InputBox(QWidget* parent, const QString& caption, const Q
     edit->setText(initial);
     edit->selectAll();
     edit->setMinimumWidth(240);
+    label->setBuddy(edit);  // the field is labelled by the prompt, for screen readers too
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

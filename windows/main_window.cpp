@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "about_window.h"
+#include "accessibility.h"
 #include "board_grid.h"
 #include "dialogs.h"
 #include "name_codec.h"
@@ -54,10 +55,20 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
         game_.DrawGrid1MouseDown(x, y);
         // The grid repaints a cell entered with the left button itself; after any other
         // button the knight's new cell is repainted here, so the knight never goes missing.
-        if (game_.MovesMade != moves || game_.CurCol != col || game_.CurRow != row)
+        if (game_.MovesMade != moves || game_.CurCol != col || game_.CurRow != row) {
             DrawGrid1->invalidateCell(game_.CurCol, game_.CurRow);
+            accessibility::CellChanged(DrawGrid1, col, row);
+            accessibility::CellChanged(DrawGrid1, game_.CurCol, game_.CurRow);
+            accessibility::KnightMoved(DrawGrid1, game_.CurCol, game_.CurRow);
+        }
     };
     DrawGrid1->onMouseUp = [this](Qt::MouseButton, int, int) { game_.DrawGrid1MouseUp(); };
+    DrawGrid1->describeCell = [this](int col, int row) {
+        if (col == game_.CurCol && row == game_.CurRow) return QStringLiteral("конь");
+        if (game_.Board[col][row] > 0) return QString::number(game_.Board[col][row]);
+        return QStringLiteral("пусто");
+    };
+    DrawGrid1->knightCell = [this] { return QPoint(game_.CurCol, game_.CurRow); };
     DrawGrid1->setFocus();
 
     StatusBar1 = new StatusBar(2, Client);
@@ -154,6 +165,7 @@ QSize TForm1::FittedClientSize(int cols, int rows) {
 
 void TForm1::FitBoard(int cols, int rows) {
     DrawGrid1->setGridSize(cols, rows);
+    accessibility::BoardReset(DrawGrid1);
     const QSize client = FittedClientSize(cols, rows);
     Client->setFixedSize(client);
     StatusBar1->setGeometry(0, client.height() - StatusBar::Height, client.width(), StatusBar::Height);

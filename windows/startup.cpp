@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "about_window.h"
+#include "accessibility.h"
 #include "fixed_size_windows.h"
 #include "main_window.h"
 #include "records_window.h"
@@ -38,6 +39,7 @@ void UseClassicFont() {
 std::unique_ptr<GameWindows> StartUp() {
     UseClassicFont();
     FixedSizeWindows::Install();
+    accessibility::Install();
     // The application's icon, and so every window's; the larger rendering for scaled screens.
     QIcon icon(QStringLiteral(":/icon.png"));
     icon.addFile(QStringLiteral(":/icon@2x.png"));

@@ -14,6 +14,7 @@ public:
     explicit StatusBar(int panels, QWidget* parent = nullptr);
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const { return texts_.value(panel); }
+    int panelCount() const { return int(texts_.size()); }
 
     // Told the region of every paint, for the repaint tests and benchmarks.
     std::function<void(const QRegion&)> onPainted;

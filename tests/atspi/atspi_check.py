@@ -1,0 +1,157 @@
+"""Reads the running game through AT-SPI, as a screen reader would, and plays through it."""
+import os
+import re
+import subprocess
+import sys
+import time
+
+failures = []
+passes = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    (passes if ok else failures).append(what)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout
+
+
+def wait_for(find, seconds=20):
+    until = time.time() + seconds
+    while time.time() < until:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+
+
+def bus_up():
+    # The game connects to the accessibility bus once, at start-up: it must be there first.
+    return subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                           "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0
+
+
+wait_for(bus_up, 20)
+import pyatspi  # noqa: E402  (the bus must be up first)
+from gi.repository import GLib  # noqa: E402
+
+pyatspi.Registry.getDesktop(0).childCount  # the registry itself, started on demand
+
+env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+game = subprocess.Popen([sys.argv[1]], env=env, stderr=subprocess.DEVNULL)
+
+
+def app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        a = desktop.getChildAtIndex(i)
+        if a is not None and a.name == "prygunets":
+            return a
+    return None
+
+
+def find(root, role, name=None):
+    return pyatspi.findDescendant(root, lambda o: o.getRole() == role and (name is None or name(o.name)))
+
+
+def cells(table):
+    t = table.queryTable()
+    return {(c, r): t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)}
+
+
+def focus_game():
+    window = wait_for(lambda: xdotool("search", "--onlyvisible", "--pid", str(game.pid)).split())
+    xdotool("windowfocus", "--sync", window[0])
+
+
+try:
+    application = wait_for(app)
+    check(application is not None, "the game is on the AT-SPI bus")
+    board = wait_for(lambda: find(application, pyatspi.ROLE_TABLE))
+    check(board is not None, "the board is a table")
+    grid = cells(board)
+    check(len(grid) == 25, "5 x 5 cells, found %d" % len(grid))
+    pattern = re.compile(r"^Столбец [1-5], строка [1-5]: (пусто|конь)$")
+    check(all(pattern.match(c.name) for c in grid.values()), "every cell named with column, row and state")
+    knights = [pos for pos, c in grid.items() if c.name.endswith("конь")]
+    check(len(knights) == 1, "one knight")
+    focus_game()
+    time.sleep(0.3)
+    focused = [pos for pos, c in grid.items() if c.getState().contains(pyatspi.STATE_FOCUSED)]
+    check(focused == knights, "the knight's cell has the focus")
+
+    bar = find(application, pyatspi.ROLE_STATUS_BAR)
+    labels = [bar.getChildAtIndex(i) for i in range(bar.childCount)] if bar else []
+    check([l.getRole() for l in labels] == [pyatspi.ROLE_LABEL] * 2, "the status bar holds two labels")
+    check(bool(labels) and re.match(r"^Возможно вариантов \d$", labels[0].name) is not None,
+          "panel 0: " + (labels[0].name if labels else "none"))
+    check(len(labels) > 1 and labels[1].name == "Сделано движений 0", "panel 1 before a move")
+
+    # A move, found and made from what the reader says: the cell numbered, the knight on.
+    (kc, kr) = knights[0]
+    target = next((kc + dc, kr + dr) for dc, dr in [(-2, 1), (-2, -1), (-1, -2), (-1, 2), (1, 2), (1, -2), (2, -1), (2, 1)]
+                  if (kc + dc, kr + dr) in grid)
+    ext = grid[target].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    heard = []
+    listener = lambda e: heard.append((e.type, e.source.name if e.source else ""))
+    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name", "object:state-changed:focused")
+    xdotool("mousemove", "--sync", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2), "click", "1")
+    context = GLib.MainContext.default()
+    until = time.time() + 1.5
+    while time.time() < until:
+        context.iteration(False)
+        time.sleep(0.01)
+    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name", "object:state-changed:focused")
+    names = [n for t, n in heard if t.startswith("object:property-change")]
+    check(any(n.endswith(": 1") for n in names), "the numbered cell is announced")
+    check("Сделано движений 1" in names, "the moves panel is announced")
+    check(any(t.startswith("object:state-changed:focused") and n.endswith("конь") for t, n in heard),
+          "the knight's new cell is announced as focused")
+    check(grid[(kc, kr)].name.endswith(": 1"), "the vacated cell reads 1: " + grid[(kc, kr)].name)
+    check(grid[target].name.endswith(": конь"), "the knight's new cell: " + grid[target].name)
+    check(grid[target].getState().contains(pyatspi.STATE_FOCUSED), "the knight's new cell has the focus")
+    check(labels[1].name == "Сделано движений 1", "panel 1 after the move: " + labels[1].name)
+
+    # The About window: a named picture and the credits as text.
+    xdotool("key", "ctrl+a")
+    picture = wait_for(lambda: find(application, pyatspi.ROLE_IMAGE, lambda n: n.startswith("Рисунок")), 10)
+    check(picture is not None, "the About picture has a name")
+    credits = find(application, pyatspi.ROLE_LABEL, lambda n: "Прыгунец!" in n and "Желаю успехов!" in n)
+    check(credits is not None, "the credits are readable text")
+    xdotool("key", "Escape")
+    time.sleep(0.5)
+
+    # A game played to its end from the corner: the name prompt's field is labelled.
+    focus_game()
+    xdotool("key", "9", "space")
+    time.sleep(0.5)
+    grid = cells(board)
+    for cell in [(1, 2), (3, 1), (2, 3), (0, 4)]:
+        ext = grid[cell].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", "--sync", str(ext.x + 15), str(ext.y + 15), "click", "1")
+        time.sleep(0.3)
+    time.sleep(0.5)
+    xdotool("key", "Return")  # "Вам некуда больше двинуться!"
+    field = wait_for(lambda: find(application, pyatspi.ROLE_TEXT), 10)
+    check(field is not None, "the name prompt's field")
+    if field is not None:
+        labelled = [t.name for rel in field.getRelationSet()
+                    if rel.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                    for t in [rel.getTarget(i) for i in range(rel.getNTargets())]]
+        check("Ваше имя:" in labelled or field.name == "Ваше имя:", "labelled by 'Ваше имя:': %s / %s" % (labelled, field.name))
+finally:
+    game.terminate()
+    try:
+        game.wait(10)
+    except subprocess.TimeoutExpired:
+        game.kill()
+    launcher.terminate()
+
+print("%d passed, %d failed" % (len(passes), len(failures)))
+sys.exit(1 if failures else 0)

@@ -1,0 +1,274 @@
+#include "accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include "board_grid.h"
+#include "scrolling_panel.h"
+#include "status_bar.h"
+
+namespace accessibility {
+
+namespace {
+
+class BoardAccessible;
+
+// One cell of the board. Cells are created when first asked for and live as long as
+// the board's layout: a new size makes new ones.
+class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    CellAccessible(BoardGrid* board, int col, int row) : board_(board), col_(col), row_(row) {}
+
+    bool isValid() const override { return board_ && col_ < board_->colCount() && row_ < board_->rowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(board_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!board_ || t != QAccessible::Name) return {};
+        const QString what = board_->describeCell ? board_->describeCell(col_, row_) : QString();
+        return QStringLiteral("Столбец %1, строка %2: %3").arg(col_ + 1).arg(row_ + 1).arg(what);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!board_) return {};
+        const QRect r = board_->cellRect(col_, row_).translated(BoardGrid::Border, BoardGrid::Border);
+        return QRect(board_->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = true;
+        if (board_ && board_->knightCell && board_->knightCell() == QPoint(col_, row_)) s.focused = board_->hasFocus();
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+    }
+
+    // QAccessibleTableCellInterface
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return col_; }
+    int rowIndex() const override { return row_; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPointer<BoardGrid> board_;
+    int col_, row_;
+};
+
+class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit BoardAccessible(BoardGrid* board) : QAccessibleWidget(board, QAccessible::Table), board_(board) {}
+    ~BoardAccessible() override { Forget(); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return QStringLiteral("Доска %1 × %2").arg(board_->colCount()).arg(board_->rowCount());
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return board_->colCount() * board_->rowCount(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        return Cell(index % board_->colCount(), index / board_->colCount());
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (const auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface())
+            return cell->rowIndex() * board_->colCount() + cell->columnIndex();
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QPoint p = board_->mapFromGlobal(QPoint(x, y)) - QPoint(BoardGrid::Border, BoardGrid::Border);
+        int col = 0, row = 0;
+        return board_->mouseToCell(p.x(), p.y(), col, row) ? Cell(col, row) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        if (!board_->hasFocus() || !board_->knightCell) return nullptr;
+        const QPoint knight = board_->knightCell();
+        return Cell(knight.x(), knight.y());
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // QAccessibleTableInterface
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        if (row < 0 || column < 0 || row >= board_->rowCount() || column >= board_->colCount()) return nullptr;
+        return Cell(column, row);
+    }
+    int columnCount() const override { return board_->colCount(); }
+    int rowCount() const override { return board_->rowCount(); }
+    QString columnDescription(int column) const override { return QStringLiteral("Столбец %1").arg(column + 1); }
+    QString rowDescription(int row) const override { return QStringLiteral("Строка %1").arg(row + 1); }
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override { Forget(); }
+
+    QAccessibleInterface* Cell(int col, int row) const {
+        const int key = row * 1000 + col;
+        if (const auto id = cells_.value(key)) return QAccessible::accessibleInterface(id);
+        auto* cell = new CellAccessible(board_, col, row);
+        cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+    void Forget() {
+        for (const auto id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
+        cells_.clear();
+    }
+
+private:
+    BoardGrid* board_;
+    mutable QHash<int, QAccessible::Id> cells_;
+};
+
+// A status panel: a label whose text is the panel's.
+class PanelAccessible : public QAccessibleInterface {
+public:
+    PanelAccessible(StatusBar* bar, int panel) : bar_(bar), panel_(panel) {}
+    bool isValid() const override { return bar_; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QString text(QAccessible::Text t) const override {
+        return bar_ && t == QAccessible::Name ? bar_->panelText(panel_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!bar_) return {};
+        const QRect r(panel_ * StatusBar::PanelWidth, 0, StatusBar::PanelWidth, StatusBar::Height);
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<StatusBar> bar_;
+    int panel_;
+};
+
+class StatusBarAccessible : public QAccessibleWidget {
+public:
+    explicit StatusBarAccessible(StatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar), bar_(bar) {}
+    ~StatusBarAccessible() override {
+        for (const auto id : std::as_const(panels_)) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return bar_->panelCount(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        if (const auto id = panels_.value(index)) return QAccessible::accessibleInterface(id);
+        auto* panel = new PanelAccessible(bar_, index);
+        panels_.insert(index, QAccessible::registerAccessibleInterface(panel));
+        return panel;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (auto it = panels_.cbegin(); it != panels_.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+        return -1;
+    }
+
+private:
+    StatusBar* bar_;
+    mutable QHash<int, QAccessible::Id> panels_;
+};
+
+// The credits: text, read whole whether or not they are scrolling by.
+class CreditsAccessible : public QAccessibleWidget {
+public:
+    explicit CreditsAccessible(ScrollingPanel* panel) : QAccessibleWidget(panel, QAccessible::StaticText), panel_(panel) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return panel_->lines().join(QLatin1Char('\n')).simplified();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    ScrollingPanel* panel_;
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String("BoardGrid")) return new BoardAccessible(static_cast<BoardGrid*>(object));
+    if (className == QLatin1String("StatusBar")) return new StatusBarAccessible(static_cast<StatusBar*>(object));
+    if (className == QLatin1String("ScrollingPanel"))
+        return new CreditsAccessible(static_cast<ScrollingPanel*>(object));
+    return nullptr;
+}
+
+QAccessibleInterface* CellOf(QWidget* board, int col, int row) {
+    auto* iface = QAccessible::queryAccessibleInterface(board);
+    auto* table = iface ? iface->tableInterface() : nullptr;
+    return table ? table->cellAt(row, col) : nullptr;
+}
+
+}  // namespace
+
+void Install() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QAccessible::installFactory(Factory);
+}
+
+void CellChanged(QWidget* board, int col, int row) {
+    if (!QAccessible::isActive()) return;
+    if (QAccessibleInterface* cell = CellOf(board, col, row)) {
+        QAccessibleEvent event(cell, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void KnightMoved(QWidget* board, int col, int row) {
+    if (!QAccessible::isActive() || !board->hasFocus()) return;
+    if (QAccessibleInterface* cell = CellOf(board, col, row)) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void BoardReset(QWidget* board) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleTableModelChangeEvent event(board, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+}
+
+void PanelChanged(QWidget* statusBar, int panel) {
+    if (!QAccessible::isActive()) return;
+    auto* iface = QAccessible::queryAccessibleInterface(statusBar);
+    if (QAccessibleInterface* label = iface ? iface->child(panel) : nullptr) {
+        QAccessibleEvent event(label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+}  // namespace accessibility
