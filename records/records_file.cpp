@@ -8,7 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <utility>
 
@@ -71,6 +74,7 @@ Target Resolve(const std::string& path) {
     auto [folder, name] = SplitPath(path);
     t.folder = OpenFolder(AT_FDCWD, folder);
     t.name = name;
+    if (!t.folder.valid() && errno == ENOENT) t.kind = Target::Missing;  // nothing there yet
     if (!t.folder.valid() || t.name.empty()) return t;
 
     bool viaLink = false;
@@ -245,7 +249,36 @@ Replaced ReplaceAtomically(const Target& t, const RecordsTable& table, bool exis
 
 }  // namespace
 
-RecordsFile::RecordsFile(std::string path) : path_(std::move(path)) {}
+RecordsFile::RecordsFile(std::string path, bool createFolder) : path_(std::move(path)), createFolder_(createFolder) {}
+
+namespace {
+
+// mkdir -p, each new folder private to this user, as the data folders' rules ask.
+bool MakeFolders(const std::string& folder) {
+    if (folder.empty() || folder == "." || folder == "/") return true;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (!MakeFolders(SplitPath(folder).first)) return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+std::string UserDataRecordsPath() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (data && data[0] == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string h = home && home[0] == '/' ? home : "";
+        if (h.empty())
+            if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) h = pw->pw_dir;
+        base = h + "/.local/share";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/prygunets/records.gph";
+}
 
 bool RecordsFile::Load(RecordsTable& table) {
     keptAsFound_ = false;
@@ -276,6 +309,7 @@ bool RecordsFile::Load(RecordsTable& table) {
 
 bool RecordsFile::Save(const RecordsTable& table) {
     if (keptAsFound_) return false;
+    if (createFolder_ && !MakeFolders(SplitPath(path_).first)) return false;
     const Target t = Resolve(path_);
     if (t.kind == Target::Refused) return false;
     const bool exists = t.kind == Target::Regular;

@@ -21,7 +21,9 @@ inline constexpr const char* DefaultRecordsPath = "records.gph";
 // the owner cannot be kept, the file is rewritten in place.
 class RecordsFile {
 public:
-    explicit RecordsFile(std::string path = DefaultRecordsPath);
+    // With `createFolder`, a save makes the file's folder (and the folders above it,
+    // for this user only) when it is missing.
+    explicit RecordsFile(std::string path = DefaultRecordsPath, bool createFolder = false);
 
     // Reads the file's first 2040 bytes over the start of `table`; a shorter file
     // overwrites only what it holds. A file that is missing, refused (see above) or
@@ -41,8 +43,14 @@ public:
 
 private:
     std::string path_;
+    bool createFolder_ = false;
     bool keptAsFound_ = false;
 };
+
+// records.gph in the user's data folder: $XDG_DATA_HOME/prygunets, or
+// ~/.local/share/prygunets when that is unset or not an absolute path. Bytes, as the
+// environment holds them.
+std::string UserDataRecordsPath();
 
 // One-off load and save, for callers that keep no state between the two.
 bool LoadRecords(RecordsTable& table, const std::string& path = DefaultRecordsPath);

@@ -100,6 +100,19 @@ def write_png16(path, c, palette, transparent_index):
                 + png_chunk(b"IEND", b""))
 
 
+def write_png_rgba(path, c):
+    """A truecolour PNG with alpha; `c` holds (r, g, b, a)."""
+    raw = bytearray()
+    for y in range(c.h):
+        raw.append(0)
+        for p in c.px[y]:
+            raw += bytes(p)
+    ihdr = struct.pack(">IIBBBBB", c.w, c.h, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+                + png_chunk(b"IEND", b""))
+
+
 def write_ppm(path, c):
     with open(path, "wb") as f:
         f.write(b"P6 %d %d 255\n" % (c.w, c.h))
@@ -139,6 +152,31 @@ def icon(scale):
     return c, palette
 
 
+def large_icon(size):
+    """The icon at the sizes desktops ask for beyond 64: the same drawing, truecolour."""
+    s = size / 32
+    clear, white, black, grey = (0, 0, 0, 0), (255, 255, 255, 255), (0, 0, 0, 255), (128, 128, 128, 255)
+    c = Canvas(size, size, clear)
+    m = max(1, round(s))
+    for y in range(m, size - m):
+        for x in range(m, size - m):
+            c.px[y][x] = white
+    horse(c, round(3 * s), round(2 * s), size - round(6 * s), black, grey, radius=max(0, round(s) - 1))
+    return c
+
+
+def svg_icon():
+    """The icon as a scalable drawing, on a 32-unit square like the bitmaps."""
+    def pts(points):
+        return " ".join("%.2f,%.2f" % (3 + u * 25, 2 + v * 25) for u, v in points)
+    mane = "".join('<polyline points="%s" fill="none" stroke="#808080" stroke-width="1"/>' % pts(m) for m in MANE)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
+            '<rect x="1" y="1" width="30" height="30" fill="#ffffff"/>'
+            '<polygon points="%s" fill="none" stroke="#000000" stroke-width="1" stroke-linejoin="round"/>%s'
+            '<circle cx="%.2f" cy="%.2f" r="0.9" fill="#000000"/><circle cx="%.2f" cy="%.2f" r="0.6" fill="#000000"/>'
+            '</svg>\n') % (pts(OUTLINE), mane, 3 + EYE[0] * 25, 2 + EYE[1] * 25, 3 + NOSTRIL[0] * 25, 2 + NOSTRIL[1] * 25)
+
+
 def about(scale):
     w, h = 94 * scale, 124 * scale
     c = Canvas(w, h, (250, 246, 232))
@@ -159,6 +197,10 @@ def main():
         write_ppm("about%s.ppm" % suffix, about(scale))
         subprocess.run(["convert", "about%s.ppm" % suffix, "-quality", "92", "about%s.jpg" % suffix], check=True)
         subprocess.run(["rm", "-f", "about%s.ppm" % suffix], check=True)
+    for size in (48, 128, 256):
+        write_png_rgba("icon-%d.png" % size, large_icon(size))
+    with open("icon.svg", "w") as f:
+        f.write(svg_icon())
 
 
 if __name__ == "__main__":

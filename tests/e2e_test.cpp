@@ -64,6 +64,7 @@ protected:
     QProcess xvfb;
     QProcess weston;
     QProcess game;
+    bool printErrors = true;
     QString window;
 
     void SetUp() override {
@@ -93,11 +94,12 @@ protected:
             env.insert("QT_QPA_PLATFORM", "xcb");
         }
         if (!ScaleFactor().isEmpty()) env.insert("QT_SCALE_FACTOR", ScaleFactor());
+        Environment(env);
         BeforeStart();
         game.setProcessEnvironment(env);
         game.setWorkingDirectory(dir.path());
         game.setProcessChannelMode(QProcess::SeparateChannels);
-        game.start(QStringLiteral(PRYGUNETS_BINARY), {});
+        game.start(QStringLiteral(PRYGUNETS_BINARY), Arguments());
         ASSERT_TRUE(game.waitForStarted(5000));
         if (Wayland()) return;  // no X window to look for: the test finds the board on screen
         // Found by its process, not by its title: an old-style title needs a UTF-8 locale to match.
@@ -117,7 +119,7 @@ protected:
             game.waitForFinished(5000);
         }
         const QByteArray errors = game.readAllStandardError();
-        if (!errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
+        if (printErrors && !errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
         weston.terminate();
         if (weston.state() != QProcess::NotRunning && !weston.waitForFinished(5000)) weston.kill();
         xvfb.terminate();
@@ -162,6 +164,8 @@ protected:
     virtual QString ScaleFactor() const { return {}; }
     virtual bool Wayland() const { return false; }
     virtual void BeforeStart() {}
+    virtual void Environment(QProcessEnvironment&) {}
+    virtual QStringList Arguments() const { return {}; }
 
     // The game's visible windows, the main one first.
     QStringList GameWindows() {
@@ -309,6 +313,19 @@ TEST_F(XSession, PlaysWithRealInput) {
     Key("1");
     EXPECT_EQ(WindowGeometry().width, 400);
 
+    // Docks match the window to its desktop entry by its class.
+    QProcess xprop;
+    QProcessEnvironment xenv = ToolEnvironment();
+    xenv.insert("DISPLAY", display);
+    xprop.setProcessEnvironment(xenv);
+    xprop.start("xprop", {"-id", window, "WM_CLASS"});
+    xprop.waitForFinished(10000);
+    QFile entry(QStringLiteral(DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString wmClass = QString::fromUtf8(entry.readAll()).section("StartupWMClass=", 1).section('\n', 0, 0);
+    EXPECT_EQ(QString::fromUtf8(xprop.readAllStandardOutput()).trimmed(),
+              QStringLiteral("WM_CLASS(STRING) = \"%1\", \"%1\"").arg(wmClass));
+
     // Escape closes the game, which saves the records where it was started.
     Key("Escape");
     ASSERT_TRUE(game.waitForFinished(10000));
@@ -444,6 +461,8 @@ TEST_F(XSessionReadOnlyRecords, FailedSaveOnInterruptGoesToStandardError) { EndO
 class WaylandSession : public XSession {
 protected:
     bool Wayland() const override { return true; }
+    // The client's requests on standard error, to read its app id from.
+    void Environment(QProcessEnvironment& env) override { env.insert("WAYLAND_DEBUG", "client"); }
 
     // The top-left of the board's inner area, wherever the compositor put the window: the
     // corner inside the board's sunken border (grey 128, then 64), which nothing covers.
@@ -479,6 +498,17 @@ protected:
 TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
     auto board = WaitForBoard();
     ASSERT_TRUE(board) << "the game never showed its board";
+    // The compositor matches the window to its desktop entry by the app id.
+    QByteArray requests;
+    game.setReadChannel(QProcess::StandardError);
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < until && !requests.contains("set_app_id(")) {
+        game.waitForReadyRead(200);
+        requests += game.readAllStandardError();
+    }
+    const int at = requests.indexOf("set_app_id(");
+    EXPECT_EQ(requests.mid(at, requests.indexOf(')', at) - at + 1), QByteArray("set_app_id(\"org.example.prygunets\")"));
+    printErrors = false;  // the rest of the client's log is of no interest
     ClickAt(board->x() + 50, board->y() + 165);  // on the status bar: the window takes the keyboard
     Key("9");
     Key("space");
@@ -529,6 +559,26 @@ TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.exitCode(), 0);
     EXPECT_EQ(QFile(dir.filePath("records.gph")).size(), 2040);
+}
+
+// Started as the desktop entry starts it, the game keeps its records in the user's data
+// folder, made on the first save, and leaves the current folder alone.
+class XSessionUserData : public XSession {
+protected:
+    QStringList Arguments() const override { return {"--user-data"}; }
+    void Environment(QProcessEnvironment& env) override { env.insert("XDG_DATA_HOME", dir.filePath("data")); }
+};
+
+TEST_F(XSessionUserData, RecordsGoToTheDataFolder) {
+    ASSERT_FALSE(QFile::exists(dir.filePath("data")));
+    Key("Escape");
+    ASSERT_TRUE(game.waitForFinished(10000));
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_EQ(QFile(dir.filePath("data/prygunets/records.gph")).size(), 2040);
+    EXPECT_FALSE(QFile::exists(dir.filePath("records.gph")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("data/prygunets")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the data folder is the user's own";
 }
 
 // A scale factor asked for, and the whole scale the game rounds it to.

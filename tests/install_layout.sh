@@ -1,26 +1,35 @@
 #!/bin/sh
-# Installs the build into a fresh prefix and checks that every desktop file lands.
+# Installs the build into a fresh prefix (with a space in its name) and checks that every
+# desktop file lands, that the desktop entry is valid and starts the installed binary.
 set -eu
 build="$1"
-prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+top="$(mktemp -d)"
+trap 'rm -rf "$top"' EXIT
+prefix="$top/a prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
-for f in bin/prygunets \
-         share/applications/org.example.prygunets.desktop \
-         share/metainfo/org.example.prygunets.metainfo.xml \
-         share/icons/hicolor/32x32/apps/prygunets.png \
-         share/icons/hicolor/64x64/apps/prygunets.png; do
+icons="32 64 48 128 256"
+files="bin/prygunets share/applications/org.example.prygunets.desktop share/metainfo/org.example.prygunets.metainfo.xml
+  share/icons/hicolor/scalable/apps/prygunets.svg"
+for size in $icons; do files="$files share/icons/hicolor/${size}x${size}/apps/prygunets.png"; done
+count=0
+for f in $files; do
+  count=$((count + 1))
   if [ ! -s "$prefix/$f" ]; then echo "missing: $f"; status=1; fi
 done
 [ -x "$prefix/bin/prygunets" ] || { echo "bin/prygunets is not executable"; status=1; }
-# The icons are the sizes their folders promise.
-for size in 32 64; do
+# The icons are the sizes their folders promise; the scalable one is well-formed SVG.
+for size in $icons; do
   head=$(od -An -tu1 -j16 -N8 "$prefix/share/icons/hicolor/${size}x${size}/apps/prygunets.png" | tr -s ' ')
-  case "$head" in
-    " 0 0 0 $size 0 0 0 $size") ;;
-    *) echo "icon ${size}x${size} has header$head"; status=1 ;;
-  esac
+  expected=$(printf ' %d %d %d %d %d %d %d %d' 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)))
+  [ "$head" = "$expected" ] || { echo "icon ${size}x${size} has header$head"; status=1; }
 done
-[ $status -eq 0 ] && echo "install layout: 5 files in place"
+/usr/bin/python3 -c 'import sys, xml.etree.ElementTree as e; r = e.parse(sys.argv[1]).getroot(); sys.exit(0 if r.tag.endswith("svg") else 1)' \
+  "$prefix/share/icons/hicolor/scalable/apps/prygunets.svg" || { echo "the scalable icon is no SVG"; status=1; }
+# The entry as the desktop's own tool judges it, starting the binary where it was installed.
+entry="$prefix/share/applications/org.example.prygunets.desktop"
+desktop-file-validate "$entry" || status=1
+grep -qxF "Exec=\"$prefix/bin/prygunets\" --user-data" "$entry" || { echo "Exec is: $(grep ^Exec= "$entry")"; status=1; }
+grep -qx "StartupWMClass=prygunets" "$entry" || { echo "no StartupWMClass=prygunets"; status=1; }
+[ $status -eq 0 ] && echo "install layout: $count files in place, the desktop entry valid"
 exit $status

@@ -344,3 +344,47 @@ TEST_F(RecordsFileTest, FolderNameThatIsNotUtf8) {
     ASSERT_TRUE(records::LoadRecords(back, folder + "/records.gph"));
     EXPECT_EQ(back.At(1, 1).Moves(), 30);
 }
+
+// Started from the desktop entry the records live in the user's data folder.
+TEST(UserDataFolder, FollowsTheDataFolderRules) {
+    struct Case {
+        const char* dataHome;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/data", "/home/p", "/data/prygunets/records.gph"},
+        {"/data/", "/home/p", "/data/prygunets/records.gph"},
+        {nullptr, "/home/p", "/home/p/.local/share/prygunets/records.gph"},
+        {"", "/home/p", "/home/p/.local/share/prygunets/records.gph"},
+        {"relative/data", "/home/p", "/home/p/.local/share/prygunets/records.gph"},  // not absolute: ignored
+        {"/\xC8\xE3\xF0\xFB", "/home/p", "/\xC8\xE3\xF0\xFB/prygunets/records.gph"},      // bytes, not decoded
+    };
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME"), savedHome = qgetenv("HOME");
+    const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataHome ? c.dataHome : "(unset)");
+        if (c.dataHome) ::setenv("XDG_DATA_HOME", c.dataHome, 1); else ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(records::UserDataRecordsPath(), c.expected);
+    }
+    if (hadData) ::setenv("XDG_DATA_HOME", savedData.constData(), 1); else ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", savedHome.constData(), 1);
+}
+
+// The data folder is made on the first save, private to the user; a load before it
+// finds nothing and does not keep the save from making it.
+TEST_F(RecordsFileTest, FirstSaveMakesTheDataFolder) {
+    const std::string file = B(dir.path()) + "/share/prygunets/records.gph";
+    records::RecordsFile records(file, true);
+    RecordsTable t = records::FreshTable();
+    EXPECT_FALSE(records.Load(t));
+    ASSERT_TRUE(records.Save(t));
+    EXPECT_EQ(ReadAll(QFile::decodeName(file.c_str())), Bytes(t));
+    for (const char* folder : {"/share", "/share/prygunets"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((B(dir.path()) + folder).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    // Without being asked to, a save never makes folders.
+    EXPECT_FALSE(records::SaveRecords(t, B(dir.path()) + "/other/records.gph"));
+}

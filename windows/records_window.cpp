@@ -19,10 +19,10 @@ constexpr int ColumnWidth = 150;
 const char* const TabCaptions[records::SizeCount] = {"5 x 5", "7 x 7", "9 x 9", "11 x 11", "13 x 13", "15 x 15"};
 }
 
-TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const std::string& path)
+TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const std::string& path, bool createFolder)
     : FixedDialog(mainWindow, QStringLiteral("Form2"), QStringLiteral("Рекорды"), QSize(274, 265)),
       records_(records),
-      file_(path) {
+      file_(path, createFolder) {
     // FormCreate: the defaults, then the file. The grids are filled when they are built.
     records::SetDefaults(records_);
     file_.Load(records_);

@@ -15,7 +15,7 @@ class TForm2 : public FixedDialog {
     Q_OBJECT
 public:
     TForm2(records::RecordsTable& records, QWidget* mainWindow,
-           const std::string& path = records::DefaultRecordsPath);
+           const std::string& path = records::DefaultRecordsPath, bool createFolder = false);
 
     // The window's widgets are built when first needed, not at start-up.
     QTabWidget* PageControl1();

@@ -36,7 +36,7 @@ void UseClassicFont() {
     QApplication::setFont(font);  // menus, tabs and the standard dialogs too
 }
 
-std::unique_ptr<GameWindows> StartUp() {
+std::unique_ptr<GameWindows> StartUp(const std::string& recordsPath, bool createFolder) {
     UseClassicFont();
     FixedSizeWindows::Install();
     accessibility::Install();
@@ -48,7 +48,7 @@ std::unique_ptr<GameWindows> StartUp() {
     auto w = std::make_unique<GameWindows>();
     w->form1 = std::make_unique<TForm1>(w->records);
     w->about = new TAboutForm(w->form1.get());
-    w->form2 = new TForm2(w->records, w->form1.get());
+    w->form2 = new TForm2(w->records, w->form1.get(), recordsPath, createFolder);
     w->form1->setAboutWindow(w->about);
     w->form1->setRecordsWindow(w->form2);
 

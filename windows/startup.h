@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "records_table.h"
 
@@ -27,4 +28,5 @@ void UseClassicFont();
 
 // Sets the application's icon; creates Form1 (which starts the first game), AboutForm and Form2 (which loads
 // records.gph), and shows the main window centred on the desktop.
-std::unique_ptr<GameWindows> StartUp();
+// `recordsPath` is bytes; with `createFolder` its folder is made on the first save.
+std::unique_ptr<GameWindows> StartUp(const std::string& recordsPath = "records.gph", bool createFolder = false);
