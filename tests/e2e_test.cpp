@@ -64,7 +64,7 @@ protected:
     QProcess xvfb;
     QProcess weston;
     QProcess game;
-    bool printErrors = true;
+    bool printWaylandLog = true;
     QString window;
 
     void SetUp() override {
@@ -118,8 +118,15 @@ protected:
             game.kill();
             game.waitForFinished(5000);
         }
-        const QByteArray errors = game.readAllStandardError();
-        if (printErrors && !errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
+        QByteArray errors = game.readAllStandardError();
+        if (!printWaylandLog) {
+            // Only what is not the client's log of Wayland requests and events.
+            QByteArray rest;
+            for (const QByteArray& line : errors.split('\n'))
+                if (!line.startsWith('[') && !line.trimmed().isEmpty()) rest += line + '\n';
+            errors = rest;
+        }
+        if (!errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
         weston.terminate();
         if (weston.state() != QProcess::NotRunning && !weston.waitForFinished(5000)) weston.kill();
         xvfb.terminate();
@@ -462,7 +469,13 @@ class WaylandSession : public XSession {
 protected:
     bool Wayland() const override { return true; }
     // The client's requests on standard error, to read its app id from.
-    void Environment(QProcessEnvironment& env) override { env.insert("WAYLAND_DEBUG", "client"); }
+    void Environment(QProcessEnvironment& env) override {
+        env.insert("WAYLAND_DEBUG", "client");
+        // In a sanitized build: whole stacks, so that the toolkit's Wayland plugin, loaded
+        // and unloaded at run time, can be told by name in a leak report.
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    }
 
     // The top-left of the board's inner area, wherever the compositor put the window: the
     // corner inside the board's sunken border (grey 128, then 64), which nothing covers.
@@ -508,7 +521,7 @@ TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
     }
     const int at = requests.indexOf("set_app_id(");
     EXPECT_EQ(requests.mid(at, requests.indexOf(')', at) - at + 1), QByteArray("set_app_id(\"org.example.prygunets\")"));
-    printErrors = false;  // the rest of the client's log is of no interest
+    printWaylandLog = false;  // the rest of the client's log is of no interest
     ClickAt(board->x() + 50, board->y() + 165);  // on the status bar: the window takes the keyboard
     Key("9");
     Key("space");

@@ -8,6 +8,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
+# LeakSanitizer cannot run under ptrace: a sanitized saver checks no leaks here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # strace is process 1 of the namespace and the saver process 2, every time.
 in_namespace() { unshare --pid --fork strace -f -qq -o /dev/null "$@" "$saver"; }
 
