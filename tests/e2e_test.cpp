@@ -168,6 +168,15 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
+    // Waits for the game to end, expects it to have ended well, and returns its records file.
+    QByteArray EndedCleanly(const QString& records = QStringLiteral("records.gph")) {
+        EXPECT_TRUE(game.waitForFinished(10000)) << "the game did not end";
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game.exitCode(), 0);
+        QFile f(dir.filePath(records));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     virtual QString ScaleFactor() const { return {}; }
     virtual bool Wayland() const { return false; }
     virtual void BeforeStart() {}
@@ -335,10 +344,7 @@ TEST_F(XSession, PlaysWithRealInput) {
 
     // Escape closes the game, which saves the records where it was started.
     Key("Escape");
-    ASSERT_TRUE(game.waitForFinished(10000));
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(game.exitCode(), 0);
-    EXPECT_EQ(QFile(dir.filePath("records.gph")).size(), 2040);
+    EXPECT_EQ(EndedCleanly().size(), 2040);
 }
 
 // A few thousand presses and releases of mixed buttons, presses without releases and
@@ -383,12 +389,7 @@ TEST_F(XSession, SurvivesABurstOfInput) {
         X({"windowfocus", window});
         Key("Escape");
     }
-    ASSERT_TRUE(game.waitForFinished(10000));
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(game.exitCode(), 0);
-    QFile f(dir.filePath("records.gph"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = EndedCleanly();
     ASSERT_EQ(bytes.size(), 2040);
     int played = 0;
     for (int s = 0; s < 6; ++s) {
@@ -425,12 +426,7 @@ TEST_F(XSession, SignalsEndTheGameAsExitDoes) {
     ASSERT_TRUE(WaitForWindows(2)) << "no name prompt";
     Key("BackSpace");  // typed but never confirmed: the prompt is closed as Cancel
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
-    ASSERT_TRUE(game.waitForFinished(10000));
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(game.exitCode(), 0);
-    QFile f(dir.filePath("records.gph"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = EndedCleanly();
     ASSERT_EQ(bytes.size(), 2040);
     EXPECT_EQ(bytes.mid(0, 12), char(Unknown.size()) + Unknown);
     EXPECT_EQ(static_cast<unsigned char>(bytes[32]) | (static_cast<unsigned char>(bytes[33]) << 8), 4);
@@ -568,10 +564,7 @@ TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
         << "the knight moved on the restored window";
 
     Key("Escape");
-    ASSERT_TRUE(game.waitForFinished(10000));
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(game.exitCode(), 0);
-    EXPECT_EQ(QFile(dir.filePath("records.gph")).size(), 2040);
+    EXPECT_EQ(EndedCleanly().size(), 2040);
 }
 
 // Started as the desktop entry starts it, the game keeps its records in the user's data
@@ -585,9 +578,7 @@ protected:
 TEST_F(XSessionUserData, RecordsGoToTheDataFolder) {
     ASSERT_FALSE(QFile::exists(dir.filePath("data")));
     Key("Escape");
-    ASSERT_TRUE(game.waitForFinished(10000));
-    EXPECT_EQ(game.exitCode(), 0);
-    EXPECT_EQ(QFile(dir.filePath("data/prygunets/records.gph")).size(), 2040);
+    EXPECT_EQ(EndedCleanly("data/prygunets/records.gph").size(), 2040);
     EXPECT_FALSE(QFile::exists(dir.filePath("records.gph")));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("data/prygunets")).constData(), &st), 0);
