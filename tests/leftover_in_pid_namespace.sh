@@ -11,7 +11,10 @@ cd "$work" || exit 1
 # LeakSanitizer cannot run under ptrace: a sanitized saver checks no leaks here.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # strace is process 1 of the namespace and the saver process 2, every time.
-in_namespace() { unshare --pid --fork strace -f -qq -o /dev/null "$@" "$saver"; }
+# A user other than root makes the PID namespace inside a user namespace of their own.
+if [ "$(id -u)" -eq 0 ]; then own=""; else own="--user --map-root-user"; fi
+# shellcheck disable=SC2086
+in_namespace() { unshare $own --pid --fork strace -f -qq -o /dev/null "$@" "$saver"; }
 
 in_namespace -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:signal=KILL
 left=$(ls -A)
