@@ -548,6 +548,12 @@ TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
         for (int x = 6; x < 20; ++x)
             if (IsNavyInk(shot.pixel(*board + QPoint(x, y)))) ++ink;
     EXPECT_GT(ink, 8) << "the move numbered the corner";
+    // Another board size while maximized: the window keeps the compositor's size.
+    Key("6");
+    QThread::msleep(300);
+    ASSERT_EQ(game.state(), QProcess::Running) << "a new board size on the maximized window ended the game";
+    Key("9");
+    Key("space");
 
     // Restore: the same button, now at the output's right edge.
     ClickAt(MaximizeButton(*board, 1000).x(), MaximizeButton(*board, 1000).y());
@@ -556,6 +562,12 @@ TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
     board = Board(Screenshot());
     ASSERT_TRUE(board) << "no board after restoring";
     EXPECT_GT(board->x(), 20) << "restored: the window back to its own size";
+    // Fitted to the 15 × 15 board: the first row's last frame, then the border's light edge.
+    // (The window keeps its top-left corner, so its bottom may lie below the output's.)
+    shot = Screenshot();
+    EXPECT_TRUE(IsBlue(shot.pixel(*board + QPoint(31 * 14 + 29, 10))));
+    EXPECT_EQ(shot.pixel(*board + QPoint(31 * 15, 10)), qRgb(255, 255, 255));
+    playAt(*board, {1, 2});  // a new game from the corner: (0, 0) -> (1, 2)
     playAt(*board, {3, 3});  // (1, 2) -> (3, 3)
     ASSERT_EQ(game.state(), QProcess::Running);
     EXPECT_GT(KnightMatch(Screenshot(), *board + QPoint(31 * 3, 31 * 3),

@@ -58,9 +58,16 @@ private:
         const Constraints c = *saved_;
         saved_.reset();
         restoring_ = false;
-        if (c.layout) window_->layout()->setSizeConstraint(*c.layout);
-        window_->setMinimumSize(c.minimum);
-        window_->setMaximumSize(c.maximum);
+        if (c.layout) {
+            // The layout pins the window to what it holds now, which may have changed
+            // while it was maximized (another board size).
+            window_->layout()->setSizeConstraint(*c.layout);
+            window_->layout()->activate();
+            window_->adjustSize();
+        } else {
+            window_->setMinimumSize(c.minimum);
+            window_->setMaximumSize(c.maximum);
+        }
     }
 
     QWidget* window_;

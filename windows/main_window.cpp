@@ -169,8 +169,9 @@ void TForm1::FitBoard(int cols, int rows) {
     const QSize client = FittedClientSize(cols, rows);
     Client->setFixedSize(client);
     StatusBar1->setGeometry(0, client.height() - StatusBar::Height, client.width(), StatusBar::Height);
-    // The window keeps its top-left corner; only its size follows.
-    adjustSize();
+    // The window keeps its top-left corner; only its size follows. A maximized window
+    // keeps the size the compositor gave it, and fits the board once restored.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) adjustSize();
 }
 
 void TForm1::SetCurrentCell(int row, int col) {
