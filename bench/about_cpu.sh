@@ -7,18 +7,16 @@ game="$1"
 floor="$2"
 seconds="${3:-10}"
 work="$(mktemp -d)"
-n=170
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$pid" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-i=0
-while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+pid=""
+xvfb=""
+trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb "$work"
 cd "$work"
-env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work" DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$game" 2>/dev/null &
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work" DISPLAY="$display" QT_QPA_PLATFORM=xcb "$game" 2>/dev/null &
 pid=$!
 i=0
-while [ -z "$(DISPLAY=":$n" xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] && [ $i -lt 100 ]; do
+while [ -z "$(DISPLAY="$display" xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] && [ $i -lt 100 ]; do
   sleep 0.1; i=$((i + 1))
 done
 ticks=$(getconf CLK_TCK)
@@ -31,11 +29,11 @@ measure() {
        printf "%-28s %6.1f ms CPU per second (user %.1f, system %.1f)\n", what, u + k, u, k }'
 }
 measure "idle"
-DISPLAY=":$n" xdotool windowfocus --sync "$(DISPLAY=":$n" xdotool search --onlyvisible --pid "$pid" | head -n 1)" key ctrl+a
+DISPLAY="$display" xdotool windowfocus --sync "$(DISPLAY="$display" xdotool search --onlyvisible --pid "$pid" | head -n 1)" key ctrl+a
 sleep 0.5
-[ "$(DISPLAY=":$n" xdotool search --onlyvisible --pid "$pid" | wc -l)" -ge 2 ] || { echo "the About window did not open" >&2; exit 1; }
+[ "$(DISPLAY="$display" xdotool search --onlyvisible --pid "$pid" | wc -l)" -ge 2 ] || { echo "the About window did not open" >&2; exit 1; }
 measure "About window open"
 kill "$pid"
-env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work" DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$floor" 2>/dev/null &
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work" DISPLAY="$display" QT_QPA_PLATFORM=xcb "$floor" 2>/dev/null &
 pid=$!
 measure "floor: bare widget, same area"

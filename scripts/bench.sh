@@ -3,6 +3,7 @@
 # offscreen and under Xvfb. Usage: scripts/bench.sh [runs]
 set -eu
 cd "$(dirname "$0")/.."
+top="$(pwd)"
 runs="${1:-15}"
 scripts/deps.sh bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPRYGUNETS_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
@@ -27,12 +28,8 @@ echo "== start-up, offscreen"
 QT_QPA_PLATFORM=offscreen "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
   grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR
 
-n=150
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-i=0
-while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+. "$top/scripts/xvfb.sh"
+start_xvfb "$work"
 echo "== start-up, Xvfb"
-DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
+DISPLAY="$display" QT_QPA_PLATFORM=xcb "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
   grep -v -e XDG_RUNTIME_DIR

@@ -69,18 +69,18 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        for (int n = 120; n < 400 && display.isEmpty(); ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), "-screen", "0", "1024x768x24",
-                                                 "-nolisten", "tcp", "-noreset"});
-            if (!xvfb.waitForStarted(5000)) continue;
-            const auto until = Clock::now() + std::chrono::seconds(10);
-            while (Clock::now() < until && xvfb.state() == QProcess::Running &&
-                   !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                QThread::msleep(20);
-            if (xvfb.state() == QProcess::Running) display = QStringLiteral(":%1").arg(n);
+        // Xvfb picks a free display itself and says which once it is ready: a display
+        // number free in this /tmp may still be taken in another (its socket is abstract too).
+        xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                             "-noreset"});
+        if (xvfb.waitForStarted(5000)) {
+            QByteArray said;
+            const auto until = Clock::now() + std::chrono::seconds(20);
+            while (Clock::now() < until && !said.contains('\n') && xvfb.state() == QProcess::Running) {
+                xvfb.waitForReadyRead(100);
+                said += xvfb.readAllStandardOutput();
+            }
+            if (said.contains('\n')) display = ":" + QString::fromLatin1(said.trimmed());
         }
         ASSERT_FALSE(display.isEmpty()) << "no Xvfb display could be started";
 
