@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -153,6 +154,10 @@ TEST_F(Windows, MenuAsLaidOut) {
     EXPECT_EQ(starts, (QStringList{"Случайно\t7", "По центру\t8", "В углу\t9"}));
     EXPECT_EQ(form1->About1->shortcut().toString(), QStringLiteral("Ctrl+A"));
     EXPECT_EQ(form1->About1->menu(), nullptr) << "About is a command on the menu bar itself";
+    // "MS Sans Serif" is served by a font of its proportions, in the menus and tabs too.
+    EXPECT_EQ(QFontInfo(form1->DrawGrid1->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(form1->menuBar()->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(form2->PageControl1()->tabBar()->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 // Each shortcut acts with exactly its own modifiers; the keypad's digits are not the digits.
