@@ -14,6 +14,11 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # A user other than root makes the PID namespace inside a user namespace of their own.
 if [ "$(id -u)" -eq 0 ]; then own=""; else own="--user --map-root-user"; fi
 # shellcheck disable=SC2086
+if ! unshare $own --pid --fork true 2>/dev/null; then
+  echo "skipped: this user may not make a PID namespace here (in a chroot, say)"
+  exit 77
+fi
+# shellcheck disable=SC2086
 in_namespace() { unshare $own --pid --fork strace -f -qq -o /dev/null "$@" "$saver"; }
 
 in_namespace -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:signal=KILL
