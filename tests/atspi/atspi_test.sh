@@ -11,5 +11,5 @@ trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 start_xvfb "$work"
 mkdir -m 700 "$work/run"
 cd "$work"
-exec env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work/run" DISPLAY="$display" \
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work/run" DISPLAY="$display" \
   dbus-run-session -- /usr/bin/python3 "$here/atspi_check.py" "$game"
