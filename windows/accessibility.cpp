@@ -16,20 +16,31 @@ namespace {
 
 class BoardAccessible;
 
-// One cell of the board. Cells are created when first asked for and live as long as
-// the board's layout: a new size makes new ones.
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// A part of one of our widgets with no object and no children of its own: a board cell,
+// a status panel. Its widget says whether it is still valid and where it lives.
+class PartAccessible : public QAccessibleInterface {
 public:
-    CellAccessible(BoardGrid* board, int col, int row) : board_(board), col_(col), row_(row) {}
-
-    bool isValid() const override { return board_ && col_ < board_->colCount() && row_ < board_->rowCount(); }
+    explicit PartAccessible(QWidget* owner) : owner_(owner) {}
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(board_); }
+    QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+// One cell of the board. Cells are created when first asked for and live as long as
+// the board's layout: a new size makes new ones.
+class CellAccessible : public PartAccessible, public QAccessibleTableCellInterface {
+public:
+    CellAccessible(BoardGrid* board, int col, int row) : PartAccessible(board), board_(board), col_(col), row_(row) {}
+
+    bool isValid() const override { return board_ && col_ < board_->colCount() && row_ < board_->rowCount(); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
 
     QString text(QAccessible::Text t) const override {
@@ -37,7 +48,6 @@ public:
         const QString what = board_->describeCell ? board_->describeCell(col_, row_) : QString();
         return QStringLiteral("Столбец %1, строка %2: %3").arg(col_ + 1).arg(row_ + 1).arg(what);
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         if (!board_) return {};
@@ -150,22 +160,14 @@ private:
 };
 
 // A status panel: a label whose text is the panel's.
-class PanelAccessible : public QAccessibleInterface {
+class PanelAccessible : public PartAccessible {
 public:
-    PanelAccessible(StatusBar* bar, int panel) : bar_(bar), panel_(panel) {}
+    PanelAccessible(StatusBar* bar, int panel) : PartAccessible(bar), bar_(bar), panel_(panel) {}
     bool isValid() const override { return bar_; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QString text(QAccessible::Text t) const override {
         return bar_ && t == QAccessible::Name ? bar_->panelText(panel_) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!bar_) return {};
         const QRect r(panel_ * StatusBar::PanelWidth, 0, StatusBar::PanelWidth, StatusBar::Height);
