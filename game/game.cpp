@@ -134,19 +134,12 @@ void Game::GameOver() {
     }
 
     const int size = SizeIndex();
-    records::TRecordEntry& last = records_.At(size, records::EntriesPerSize);
-    if (static_cast<std::int64_t>(last.Moves()) < static_cast<std::int64_t>(MovesMade)) {
+    if (records::Qualifies(records_, size, MovesMade)) {
         std::string name = UnknownNameCp1251;
         if (auto answer = view_.InputQuery(RecordCaption, RecordPrompt, UnknownName)) name = std::move(*answer);
-        last.SetName(name);
-        last.SetMoves(static_cast<std::uint16_t>(MovesMade));
+        records::PutLast(records_, size, name, static_cast<std::uint16_t>(MovesMade));
     }
-
-    // An exchange sort, unstable on purpose: this is the order players have always seen.
-    for (int i = 1; i <= records::EntriesPerSize; ++i)
-        for (int j = i; j <= records::EntriesPerSize; ++j)
-            if (records_.At(size, i).Moves() < records_.At(size, j).Moves())
-                std::swap(records_.At(size, i), records_.At(size, j));
+    records::SortSize(records_, size);
 
     view_.ShowRecords(size - 1);
     NewGame();

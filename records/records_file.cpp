@@ -5,14 +5,18 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <pwd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace records {
@@ -67,6 +71,8 @@ struct Target {
     Fd folder;
     std::string name;
     struct stat st {};
+    bool viaLink = false;
+    uid_t linkOwner = 0;  // what the file must be owned by when reached through a link
 };
 
 Target Resolve(const std::string& path) {
@@ -77,8 +83,8 @@ Target Resolve(const std::string& path) {
     if (!t.folder.valid() && errno == ENOENT) t.kind = Target::Missing;  // nothing there yet
     if (!t.folder.valid() || t.name.empty()) return t;
 
-    bool viaLink = false;
-    uid_t linkOwner = 0;
+    bool& viaLink = t.viaLink;
+    uid_t& linkOwner = t.linkOwner;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st {};
         if (::fstatat(t.folder.get(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -106,11 +112,6 @@ Target Resolve(const std::string& path) {
     return t;  // a loop, or a chain too long to be honest
 }
 
-bool MayWrite(const Target& t) {
-    if (IsRoot()) return HasWriteBits(t.st.st_mode);
-    return ::faccessat(t.folder.get(), t.name.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 bool MayWriteFolder(int folder) {
     if (IsRoot()) {
         struct stat st {};
@@ -120,6 +121,39 @@ bool MayWriteFolder(int folder) {
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+void SleepMs(long ms) {
+    timespec ts {ms / 1000, (ms % 1000) * 1000000L};
+    ::nanosleep(&ts, nullptr);
+}
+
+long long NowMs(clockid_t clock = CLOCK_MONOTONIC) {
+    timespec ts {};
+    ::clock_gettime(clock, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Bumped by a signal: a lock wait that sees it change gives up.
+std::atomic<unsigned> interruptions {0};
+
+constexpr long long LockWaitMs = 2000;
+
+enum class Locked { Yes, Unsupported, No };
+
+// flock, polled so that the wait has an end and a signal can cut it short. Where the
+// file system has no locks at all the caller goes on without one.
+Locked Lock(int fd, int how) {
+    const unsigned seen = interruptions.load();
+    const long long deadline = NowMs() + LockWaitMs;
+    for (;;) {
+        if (::flock(fd, how | LOCK_NB) == 0) return Locked::Yes;
+        if (errno == EINTR) continue;
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return Locked::Unsupported;
+        if (errno != EWOULDBLOCK) return Locked::No;
+        if (interruptions.load() != seen || NowMs() >= deadline) return Locked::No;
+        SleepMs(2);
+    }
+}
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     std::size_t done = 0;
@@ -132,20 +166,102 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     return true;
 }
 
-// Temporary files are "<name>.<hex>.tmp", a fresh name for every save, locked (flock)
-// by their saver for as long as they exist under that name. One that nobody holds
-// locked was left by a save that died, whatever its process id.
-bool IsTempName(const std::string& entry, const std::string& name) {
-    const std::string prefix = name + '.';
-    const std::string suffix = ".tmp";
-    if (entry.size() <= prefix.size() + suffix.size()) return false;
-    if (entry.compare(0, prefix.size(), prefix) != 0) return false;
-    if (entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
-    for (std::size_t i = prefix.size(); i < entry.size() - suffix.size(); ++i) {
-        const char c = entry[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+// Up to one byte more than a table, so that a longer file can be told from a whole one.
+bool ReadAll(int fd, std::string& out) {
+    out.assign(RecordsFileSize + 1, '\0');
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
+    out.resize(got);
     return true;
+}
+
+// What the path names now, opened and locked. Everything is judged on the file that
+// was opened, not on what the name showed a moment before: another program may be
+// replacing it by rename.
+struct Opened {
+    enum Kind { Missing, File, Refused, Unreadable } kind = Unreadable;
+    Target target;
+    Fd fd;
+    struct stat st {};
+};
+
+constexpr int OpenAttempts = 12;
+
+Opened OpenLocked(const std::string& path, int how) {
+    long backoff = 1;
+    for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+        Opened o;
+        o.target = Resolve(path);
+        const bool last = attempt + 1 == OpenAttempts;
+        if (o.target.kind == Target::Refused) {
+            o.kind = Opened::Refused;
+            return o;
+        }
+        if (o.target.kind == Target::Missing) {
+            // A rename on some file systems (NTFS through FUSE) leaves the name missing
+            // for a moment: look again a few times before calling it missing.
+            if (attempt >= 4 || last) {
+                o.kind = Opened::Missing;
+                return o;
+            }
+            SleepMs(backoff);
+            backoff *= 2;
+            continue;
+        }
+        const Target& t = o.target;
+        // Opened for reading and writing, as the game always has: a file this user may
+        // not write is treated as read-only.
+        o.fd = Fd(::openat(t.folder.get(), t.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!o.fd.valid()) {
+            if (errno == ENOENT || errno == ELOOP) continue;  // replaced between the look and the open
+            o.kind = (errno == EACCES || errno == EPERM || errno == EROFS) ? Opened::Refused : Opened::Unreadable;
+            return o;
+        }
+        if (::fstat(o.fd.get(), &o.st) != 0) return o;
+        if (!S_ISREG(o.st.st_mode)) {
+            if (last) o.kind = Opened::Refused;
+            continue;
+        }
+        // A file without any write bit is the read-only mark, for root as well.
+        if ((t.viaLink && o.st.st_uid != t.linkOwner) || !HasWriteBits(o.st.st_mode)) {
+            o.kind = Opened::Refused;
+            return o;
+        }
+        if (Lock(o.fd.get(), how) == Locked::No) return o;
+        // The lock is on this file: if the name went to another one while we waited,
+        // that one is the records now.
+        struct stat now {};
+        if (::fstatat(t.folder.get(), t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, o.st)) {
+            o.kind = Opened::File;
+            return o;
+        }
+    }
+    return Opened {};
+}
+
+// Temporary files are "<name>.prygunets-<16 hex>.tmp", a fresh name for every save.
+constexpr std::string_view TempMarker = ".prygunets-";
+constexpr std::string_view TempSuffix = ".tmp";
+constexpr int TempHexDigits = 16;
+// A save in progress finishes in well under this; a temporary file older than it, of
+// this user and locked by nobody, was left by a save that died.
+constexpr long long LeftoverAgeSeconds = 60;
+
+bool IsTempName(const std::string& entry, const std::string& name) {
+    const std::size_t size = name.size() + TempMarker.size() + TempHexDigits + TempSuffix.size();
+    if (entry.size() != size || entry.compare(0, name.size(), name) != 0) return false;
+    if (entry.compare(name.size(), TempMarker.size(), TempMarker) != 0) return false;
+    if (entry.compare(size - TempSuffix.size(), TempSuffix.size(), TempSuffix) != 0) return false;
+    const std::size_t hex = name.size() + TempMarker.size();
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(hex),
+                       entry.begin() + static_cast<std::ptrdiff_t>(hex + TempHexDigits),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string FreshTempName(const std::string& name) {
@@ -157,9 +273,9 @@ std::string FreshTempName(const std::string& name) {
         r = (static_cast<unsigned long long>(ts.tv_nsec) << 20) ^ static_cast<unsigned long long>(::getpid()) ^
             (++counter << 48) ^ static_cast<unsigned long long>(ts.tv_sec);
     }
-    char hex[17];
+    char hex[TempHexDigits + 1];
     std::snprintf(hex, sizeof hex, "%016llx", r);
-    return name + '.' + hex + ".tmp";
+    return name + std::string(TempMarker) + hex + std::string(TempSuffix);
 }
 
 void RemoveLeftovers(int folder, const std::string& name) {
@@ -170,84 +286,177 @@ void RemoveLeftovers(int folder, const std::string& name) {
         ::close(listFd);
         return;
     }
+    const long long now = NowMs(CLOCK_REALTIME) / 1000;
     while (const dirent* e = ::readdir(dir)) {
         const std::string entry = e->d_name;
         if (!IsTempName(entry, name)) continue;
+        struct stat named {};
+        // Never another user's file, whatever its name says (a sticky /tmp, for root).
+        if (::fstatat(folder, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != ::geteuid() || now - named.st_mtim.tv_sec < LeftoverAgeSeconds)
+            continue;
         Fd fd(::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat held {}, now {};
-        if (!fd.valid() || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+        struct stat held {}, again {};
+        if (!fd.valid() || ::fstat(fd.get(), &held) != 0 || !SameFile(held, named)) continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a save in progress
         // Still the same file under that name: not renamed away while we looked.
-        if (::fstatat(folder, entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, now))
+        if (::fstatat(folder, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, again))
             ::unlinkat(folder, entry.c_str(), 0);
     }
     ::closedir(dir);
 }
 
-// Rewrites the file itself: owner, group, mode and hard links stay as they are.
-bool RewriteInPlace(const Target& t, const RecordsTable& table) {
-    Fd fd(::openat(t.folder.get(), t.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st, t.st)) return false;
-    if (!WriteAll(fd.get(), table.Bytes(), RecordsFileSize)) return false;
-    if (::ftruncate(fd.get(), static_cast<off_t>(RecordsFileSize)) != 0) return false;
-    return ::fsync(fd.get()) == 0;
+// One write of the whole table over the file itself, under the lock the caller holds:
+// owner, group, mode, ACL, attributes and hard links stay as they are, and no reader
+// (they take the lock too) sees it half written.
+bool RewriteInPlace(int fd, const struct stat& st, const RecordsTable& table) {
+    if (!WriteAll(fd, table.Bytes(), RecordsFileSize)) return false;
+    if (st.st_size > static_cast<off_t>(RecordsFileSize) && ::ftruncate(fd, static_cast<off_t>(RecordsFileSize)) != 0)
+        return false;
+    return ::fsync(fd) == 0;
 }
 
-enum class Replaced { Done, Failed, OwnerNotKept };
+// File systems without owners or modes (FAT, through FUSE or not) refuse to set them.
+bool NotSupported(int error) { return error == ENOSYS || error == EOPNOTSUPP || error == EPERM; }
 
-// Writes a new file beside the old one and renames it over it.
-Replaced ReplaceAtomically(const Target& t, const RecordsTable& table, bool exists) {
-    const int folder = t.folder.get();
-    RemoveLeftovers(folder, t.name);
-    const mode_t mode = exists ? (t.st.st_mode & 0777) : 0666;  // a new file: less the umask
+constexpr const char* AclName = "system.posix_acl_access";
 
-    // An unnamed file first, so that a save killed while writing leaves nothing behind.
-    std::string temp;
-    bool named = false;
-    Fd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (!fd.valid()) {
-        for (int attempt = 0; attempt < 8 && !fd.valid(); ++attempt) {
-            temp = FreshTempName(t.name);
-            fd = Fd(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (!fd.valid() && errno != EEXIST) break;
-        }
-        if (!fd.valid()) return Replaced::Failed;
-        named = true;
+// The access ACL and the user.* attributes of `from`, onto `to`. False only when an ACL
+// that `from` has could not be given to `to`; the user.* attributes are kept where the
+// file system lets us, and a save does not fail for them.
+bool CopyAttributes(int from, int to) {
+    std::vector<char> names(1024);
+    ssize_t size;
+    while ((size = ::flistxattr(from, names.data(), names.size())) < 0 && errno == ERANGE) names.resize(names.size() * 4);
+    // A file system without attributes has no ACL to keep either.
+    if (size < 0) return true;
+    // The new file may have inherited a default ACL that the old one did not have.
+    bool hadAcl = false;
+    for (ssize_t i = 0; i < size; i += static_cast<ssize_t>(std::strlen(names.data() + i)) + 1) {
+        const char* n = names.data() + i;
+        const bool acl = std::strcmp(n, AclName) == 0;
+        if (!acl && std::strncmp(n, "user.", 5) != 0) continue;
+        hadAcl = hadAcl || acl;
+        std::vector<char> value(256);
+        ssize_t length;
+        while ((length = ::fgetxattr(from, n, value.data(), value.size())) < 0 && errno == ERANGE) value.resize(value.size() * 4);
+        const bool copied = length >= 0 && ::fsetxattr(to, n, value.data(), static_cast<std::size_t>(length), 0) == 0;
+        if (acl && !copied) return false;
     }
-    auto fail = [&](Replaced why = Replaced::Failed) {
+    if (!hadAcl && ::fremovexattr(to, AclName) != 0 && errno != ENODATA && errno != EOPNOTSUPP) return false;
+    return true;
+}
+
+enum class Written { Done, Failed, KeepInPlace, NameTaken };
+
+// An unnamed file where the file system has them, so that a save killed while writing
+// leaves nothing behind; a freshly named one otherwise.
+Fd NewFile(int folder, const std::string& name, mode_t mode, std::string& temp) {
+    Fd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd.valid()) {
+        temp.clear();
+        return fd;
+    }
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp = FreshTempName(name);
+        fd = Fd(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.valid() || errno != EEXIST) break;
+    }
+    return fd;
+}
+
+// Gives an unnamed file the name `as`, failing with EEXIST when the name is taken.
+bool LinkUnnamed(int fd, int folder, const std::string& as) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
+    return ::linkat(fd, "", folder, as.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Moves the named temporary file to `name` only where nothing stands yet. Where the file
+// system can do neither that nor a hard link (FAT), a plain rename is the best there is.
+bool RenameNoReplace(int folder, const std::string& temp, const std::string& name) {
+    if (::renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (::linkat(folder, temp.c_str(), folder, name.c_str(), 0) == 0) {
+        ::unlinkat(folder, temp.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    return ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+}
+
+// Writes the table as a new file beside the old one (`old` locked, or none where the
+// file is missing) and puts it in that one's place: renamed over it, or, for a new
+// file, named only if nobody made one meanwhile.
+Written WriteNew(const Opened& o, const RecordsTable& table) {
+    const int folder = o.target.folder.get();
+    const std::string& name = o.target.name;
+    const bool exists = o.kind == Opened::File;
+    RemoveLeftovers(folder, name);
+    const mode_t mode = exists ? (o.st.st_mode & 0777) : 0666;  // a new file: less the umask
+    std::string temp;
+    Fd fd = NewFile(folder, name, mode, temp);
+    if (!fd.valid()) return Written::Failed;
+    bool named = !temp.empty();
+    auto fail = [&](Written why = Written::Failed) {
         if (named) ::unlinkat(folder, temp.c_str(), 0);
         return why;
     };
-    if (::flock(fd.get(), LOCK_EX) != 0) return fail();
+    // Held until the file is in place, so that no sweep takes it for a leftover.
+    if (::flock(fd.get(), LOCK_EX) != 0 && errno != ENOLCK && errno != EOPNOTSUPP) return fail();
     if (exists) {
-        if ((t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) &&
-            ::fchown(fd.get(), t.st.st_uid, t.st.st_gid) != 0)
-            return fail(Replaced::OwnerNotKept);
-        if (::fchmod(fd.get(), mode) != 0) return fail();
+        if ((o.st.st_uid != ::geteuid() || o.st.st_gid != ::getegid()) &&
+            ::fchown(fd.get(), o.st.st_uid, o.st.st_gid) != 0) {
+            if (errno == EPERM) return fail(Written::KeepInPlace);  // another user's file: its owner stays
+            if (!NotSupported(errno)) return fail();
+        }
+        if (::fchmod(fd.get(), mode) != 0 && !NotSupported(errno)) return fail();
+        if (!CopyAttributes(o.fd.get(), fd.get())) return fail(Written::KeepInPlace);
     }
     if (!WriteAll(fd.get(), table.Bytes(), RecordsFileSize)) return fail();
     if (::fsync(fd.get()) != 0) return fail();
-    if (!named) {
-        // Linked under a fresh name, still locked, so that no other save takes it for a leftover.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
-        for (int attempt = 0; attempt < 8 && !named; ++attempt) {
-            temp = FreshTempName(t.name);
-            if (::linkat(AT_FDCWD, self.c_str(), folder, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                ::linkat(fd.get(), "", folder, temp.c_str(), AT_EMPTY_PATH) == 0)
-                named = true;
-            else if (errno != EEXIST)
-                break;
-        }
-        if (!named) return Replaced::Failed;
+    if (!exists) {
+        // Nobody's file may be overwritten by a first save: if one appeared, merge with it.
+        const bool placed = named ? RenameNoReplace(folder, temp, name) : LinkUnnamed(fd.get(), folder, name);
+        if (!placed) return fail(errno == EEXIST ? Written::NameTaken : Written::Failed);
+        ::fsync(folder);
+        return Written::Done;
     }
-    if (::renameat(folder, temp.c_str(), folder, t.name.c_str()) != 0) return fail();
+    for (int attempt = 0; attempt < 8 && !named; ++attempt) {
+        temp = FreshTempName(name);
+        if (LinkUnnamed(fd.get(), folder, temp))
+            named = true;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (!named) return Written::Failed;
+    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) return fail();
     // The rename reaches the disk with the folder.
     ::fsync(folder);
-    return Replaced::Done;
+    return Written::Done;
+}
+
+Written Write(const Opened& o, const RecordsTable& table) {
+    const bool exists = o.kind == Opened::File;
+    const bool mayReplace = MayWriteFolder(o.target.folder.get());
+    // A user's writable file in a folder closed to them is still theirs to rewrite; every
+    // name of a file with several hard links must see the new records.
+    if (exists && (o.st.st_nlink > 1 || (!mayReplace && !IsRoot())))
+        return RewriteInPlace(o.fd.get(), o.st, table) ? Written::Done : Written::Failed;
+    if (!mayReplace) return Written::Failed;
+    const Written w = WriteNew(o, table);
+    if (w == Written::KeepInPlace) return RewriteInPlace(o.fd.get(), o.st, table) ? Written::Done : Written::Failed;
+    return w;
+}
+
+std::string BytesOf(const RecordsTable& table) {
+    return std::string(reinterpret_cast<const char*>(table.Bytes()), RecordsFileSize);
 }
 
 }  // namespace
+
+void InterruptLockWait() { interruptions.fetch_add(1); }
 
 RecordsFile::RecordsFile(std::string path, bool createFolder) : path_(std::move(path)), createFolder_(createFolder) {}
 
@@ -281,53 +490,121 @@ std::string UserDataRecordsPath() {
 }
 
 bool RecordsFile::Load(RecordsTable& table) {
-    keptAsFound_ = false;
-    const Target t = Resolve(path_);
-    if (t.kind == Target::Missing) return false;
-    // From here on something is there that this run may not get to read: it is left as found.
-    keptAsFound_ = true;
-    if (t.kind != Target::Regular) return false;
-    // A file without any write bit is the read-only mark, for root as well.
-    if (!HasWriteBits(t.st.st_mode)) return false;
-
-    // Opened for reading and writing, as the game always has: a file this user may not
-    // write is treated as read-only and not loaded.
-    Fd fd(::openat(t.folder.get(), t.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st, t.st)) return false;
-    unsigned char* out = table.Bytes();
-    std::size_t got = 0;
-    while (got < RecordsFileSize) {
-        const ssize_t n = ::read(fd.get(), out + got, RecordsFileSize - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+    changes_.clear();
+    seen_ = table;
+    // A short file may be one that another program is writing in place: look again
+    // a few times before taking it as it is.
+    for (int attempt = 0;; ++attempt) {
+        const Opened o = OpenLocked(path_, LOCK_SH);
+        switch (o.kind) {
+            case Opened::Missing:
+                state_ = State::Missing;
+                baseMissing_ = true;
+                base_.clear();
+                return false;
+            case Opened::Refused: state_ = State::KeptAsFound; return false;
+            case Opened::Unreadable: state_ = State::Unread; return false;
+            case Opened::File: break;
+        }
+        std::string bytes;
+        if (!ReadAll(o.fd.get(), bytes)) {
+            state_ = State::Unread;
+            return false;
+        }
+        if (bytes.size() < RecordsFileSize && attempt < 3) {
+            SleepMs(2);
+            continue;
+        }
+        std::memcpy(table.Bytes(), bytes.data(), std::min(bytes.size(), RecordsFileSize));
+        state_ = State::Read;
+        baseMissing_ = false;
+        base_ = std::move(bytes);
+        seen_ = table;
+        return true;
     }
-    keptAsFound_ = false;
-    return true;
 }
 
-bool RecordsFile::Save(const RecordsTable& table) {
-    if (keptAsFound_) return false;
-    if (createFolder_ && !MakeFolders(SplitPath(path_).first)) return false;
-    const Target t = Resolve(path_);
-    if (t.kind == Target::Refused) return false;
-    const bool exists = t.kind == Target::Regular;
-    if (exists && !MayWrite(t)) return false;
-    if (!MayWriteFolder(t.folder.get())) {
-        // A user's writable file in a folder closed to them is still theirs to rewrite.
-        return exists && !IsRoot() && RewriteInPlace(t, table);
+void RecordsFile::NoteCleared(const RecordsTable& table) {
+    NoteAdditions(table);
+    changes_.clear();  // what was added before the Clear is cleared with the rest
+    changes_.push_back(Change {true, 0, {}});
+    seen_ = table;
+}
+
+// The entries in `table` that were not in the table at the last load or save, size by
+// size: what this run's games added. The rules only ever put a new entry in and sort,
+// so everything else is the same entries in another order.
+void RecordsFile::NoteAdditions(const RecordsTable& table) {
+    for (int s = 1; s <= SizeCount; ++s) {
+        bool used[EntriesPerSize] = {};
+        for (int k = 1; k <= EntriesPerSize; ++k) {
+            const TRecordEntry& e = table.At(s, k);
+            bool found = false;
+            for (int j = 1; j <= EntriesPerSize && !found; ++j) {
+                if (!used[j - 1] && std::memcmp(&seen_.At(s, j), &e, sizeof e) == 0) found = used[j - 1] = true;
+            }
+            if (!found) changes_.push_back(Change {false, s, e});
+        }
     }
-    switch (ReplaceAtomically(t, table, exists)) {
-        case Replaced::Done: return true;
-        case Replaced::OwnerNotKept: return RewriteInPlace(t, table);
-        case Replaced::Failed: break;
+    seen_ = table;
+}
+
+// `now`: the file's bytes at the save, or null where there is no file.
+RecordsTable RecordsFile::Merged(const RecordsTable& table, const std::string* now) const {
+    // Nobody else wrote since this run last read or wrote the file: the table as it is,
+    // byte for byte. A one-off save without a load has nothing to merge with.
+    const bool unchanged = now ? (!baseMissing_ && *now == base_) : baseMissing_;
+    if (state_ == State::NotLoaded || (state_ != State::Unread && unchanged)) return table;
+
+    // The file as a load would take it, then this run's own changes in their order.
+    RecordsTable merged = table;
+    SetDefaults(merged);
+    if (now) std::memcpy(merged.Bytes(), now->data(), std::min(now->size(), RecordsFileSize));
+    for (const Change& c : changes_) {
+        if (c.clearAll) {
+            SetDefaults(merged);
+            continue;
+        }
+        if (Qualifies(merged, c.sizeIndex, c.entry.Moves()))
+            PutLast(merged, c.sizeIndex, c.entry.NameBytes(), c.entry.Moves());
+        SortSize(merged, c.sizeIndex);
+    }
+    return merged;
+}
+
+bool RecordsFile::Save(RecordsTable& table) {
+    if (state_ == State::KeptAsFound) return false;
+    NoteAdditions(table);
+    if (createFolder_ && !MakeFolders(SplitPath(path_).first)) return false;
+    for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+        const Opened o = OpenLocked(path_, LOCK_EX);
+        if (o.kind == Opened::Refused || o.kind == Opened::Unreadable) return false;
+        std::string now;
+        // A file that cannot be read whole now is not replaced.
+        if (o.kind == Opened::File && !ReadAll(o.fd.get(), now)) return false;
+        const RecordsTable result = Merged(table, o.kind == Opened::File ? &now : nullptr);
+        switch (Write(o, result)) {
+            case Written::NameTaken: continue;  // another game made the file first
+            case Written::Failed:
+            case Written::KeepInPlace: return false;
+            case Written::Done: break;
+        }
+        table = result;
+        seen_ = result;
+        changes_.clear();
+        base_ = BytesOf(result);
+        baseMissing_ = false;
+        if (state_ != State::NotLoaded) state_ = State::Read;
+        return true;
     }
     return false;
 }
 
 bool LoadRecords(RecordsTable& table, const std::string& path) { return RecordsFile(path).Load(table); }
 
-bool SaveRecords(const RecordsTable& table, const std::string& path) { return RecordsFile(path).Save(table); }
+bool SaveRecords(const RecordsTable& table, const std::string& path) {
+    RecordsTable copy = table;
+    return RecordsFile(path).Save(copy);
+}
 
 }  // namespace records

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "records_table.h"
 
@@ -17,8 +18,15 @@ inline constexpr const char* DefaultRecordsPath = "records.gph";
 // permission bit), and only when this run read it at start-up or it did not exist
 // then. A symlink is followed only when its owner owns what it points to, hop by hop;
 // a dangling one only when it belongs to this user. The new file keeps the old one's
-// owner, group and permission bits (never set-user-ID, set-group-ID or sticky); where
-// the owner cannot be kept, the file is rewritten in place.
+// owner, group and permission bits (never set-user-ID, set-group-ID or sticky), its
+// ACL and user.* attributes; where the owner or the ACL cannot be kept, or the file
+// has other hard links, the file is rewritten in place.
+//
+// Several games may share the file. Every read and write holds the file's lock
+// (flock: shared to read, exclusive to save), each wait bounded. A save reads the file
+// as it is now; when somebody else changed it since this run last read or wrote it,
+// this run's own changes since then (the entries its games added, a Clear) are applied
+// to that file by the rules' own insertion and sorting, and the result is written.
 class RecordsFile {
 public:
     // With `createFolder`, a save makes the file's folder (and the folders above it,
@@ -28,24 +36,50 @@ public:
     // Reads the file's first 2040 bytes over the start of `table`; a shorter file
     // overwrites only what it holds. A file that is missing, refused (see above) or
     // not a regular file is not read and the table is left as it was. A file that
-    // was there but could not be read is never replaced by this object.
+    // was there but may not be read is never replaced by this object; one that could
+    // not be read (an I/O error, its lock never free) is read again by each save.
     // Returns whether anything was read.
     bool Load(RecordsTable& table);
 
-    // Replaces the file with the table: written and synced beside it, then renamed
-    // over it, so the old file stays whole unless the new one is complete. Returns
-    // false on any failure; the file is then as it was.
-    bool Save(const RecordsTable& table);
+    // Writes `table`, merged with the file as it is now (see above), and leaves in
+    // `table` what the file then holds. Written and synced beside the old file, then
+    // renamed over it, so the old file stays whole unless the new one is complete.
+    // Without a Load first, the table is written as it is. Returns false on any
+    // failure: the file is then as it was, and the next save tries again with all
+    // of this run's changes.
+    bool Save(RecordsTable& table);
 
-    // True once a Load found a file it could not read: every later Save fails.
-    bool KeptAsFound() const { return keptAsFound_; }
+    // The caller has just set every entry of `table` to the default: a merge then
+    // clears the file as it is at the save, not only what this run had seen.
+    void NoteCleared(const RecordsTable& table);
+
+    // True once a Load found a file it may not read: every later Save fails.
+    bool KeptAsFound() const { return state_ == State::KeptAsFound; }
     const std::string& Path() const { return path_; }
 
 private:
+    enum class State { NotLoaded, Missing, Read, Unread, KeptAsFound };
+    struct Change {
+        bool clearAll = false;
+        int sizeIndex = 0;
+        TRecordEntry entry {};
+    };
+
+    void NoteAdditions(const RecordsTable& table);
+    RecordsTable Merged(const RecordsTable& table, const std::string* now) const;
+
     std::string path_;
     bool createFolder_ = false;
-    bool keptAsFound_ = false;
+    State state_ = State::NotLoaded;
+    bool baseMissing_ = true;
+    std::string base_;             // the file's bytes as this run last read or wrote them
+    RecordsTable seen_ {};         // the caller's table at the last load, save or Clear
+    std::vector<Change> changes_;  // this run's own, since then
 };
+
+// Ends the lock wait in progress, if any, at once: a save waiting then fails. Safe in a
+// signal handler; waits that start later are not affected.
+void InterruptLockWait();
 
 // records.gph in the user's data folder: $XDG_DATA_HOME/prygunets, or
 // ~/.local/share/prygunets when that is unset or not an absolute path. Bytes, as the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace records {
 
@@ -31,6 +32,23 @@ RecordsTable FreshTable() {
     std::memset(&table, 0, sizeof table);
     SetDefaults(table);
     return table;
+}
+
+bool Qualifies(const RecordsTable& table, int sizeIndex, std::int64_t score) {
+    return static_cast<std::int64_t>(table.At(sizeIndex, EntriesPerSize).Moves()) < score;
+}
+
+void PutLast(RecordsTable& table, int sizeIndex, std::string_view cp1251, std::uint16_t moves) {
+    TRecordEntry& last = table.At(sizeIndex, EntriesPerSize);
+    last.SetName(cp1251);
+    last.SetMoves(moves);
+}
+
+void SortSize(RecordsTable& table, int sizeIndex) {
+    for (int i = 1; i <= EntriesPerSize; ++i)
+        for (int j = i; j <= EntriesPerSize; ++j)
+            if (table.At(sizeIndex, i).Moves() < table.At(sizeIndex, j).Moves())
+                std::swap(table.At(sizeIndex, i), table.At(sizeIndex, j));
 }
 
 }  // namespace records

@@ -64,4 +64,13 @@ void SetDefaults(RecordsTable& table);
 // The start-up state: every byte zero, then the defaults.
 RecordsTable FreshTable();
 
+// The rules' own insertion, shared by the end of a game and by a save that merges
+// another game's file: a score enters only when it beats the tenth entry (strictly,
+// unsigned); it takes the tenth place, the rest of that name field and the gap keep
+// their bytes.
+bool Qualifies(const RecordsTable& table, int sizeIndex, std::int64_t score);
+void PutLast(RecordsTable& table, int sizeIndex, std::string_view cp1251, std::uint16_t moves);
+// An exchange sort, unstable on purpose: this is the order players have always seen.
+void SortSize(RecordsTable& table, int sizeIndex);
+
 }  // namespace records

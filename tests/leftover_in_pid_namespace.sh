@@ -1,7 +1,7 @@
 #!/bin/sh
 # In a PID namespace the game has the same process id at every start. A save killed at
-# its rename leaves a temporary file; the next start, with the same id, must still save
-# and remove it. Usage: leftover_in_pid_namespace.sh SAVER
+# its rename leaves a temporary file; the next starts, with the same id, must still save,
+# and the first save after it is a few minutes old removes it. Usage: leftover_in_pid_namespace.sh SAVER
 set -u
 saver="$1"
 work="$(mktemp -d)"
@@ -21,17 +21,24 @@ fi
 # shellcheck disable=SC2086
 in_namespace() { unshare $own --pid --fork strace -f -qq -o /dev/null "$@" "$saver"; }
 
+# A first save makes the file (a new file is linked, not renamed); the next is killed.
+if ! in_namespace; then echo "FAIL: the first save failed"; exit 1; fi
 in_namespace -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:signal=KILL
-left=$(ls -A)
+left=$(ls -A | grep -v '^records.gph$')
 case "$left" in
-  records.gph.*.tmp) ;;
+  records.gph.prygunets-*.tmp) ;;
   *) echo "FAIL: the killed save should leave one temporary file, found: '$left'"; exit 1 ;;
 esac
+leftover="$left"
 for run in 1 2; do
   if ! in_namespace; then echo "FAIL: save $run after the kill failed"; exit 1; fi
-  left=$(ls -A)
-  if [ "$left" != records.gph ]; then echo "FAIL: after save $run the folder holds: $left"; exit 1; fi
   size=$(wc -c < records.gph)
   if [ "$size" -ne 2040 ]; then echo "FAIL: records.gph is $size bytes"; exit 1; fi
 done
-echo "ok: the leftover of a killed save blocked nothing and was removed"
+# A leftover is removed once it is old enough that no save can still be writing it.
+if [ ! -e "$leftover" ]; then echo "FAIL: a minute-young temporary file was removed"; exit 1; fi
+touch -d '2 hours ago' "$leftover"
+if ! in_namespace; then echo "FAIL: the save after the leftover aged failed"; exit 1; fi
+left=$(ls -A)
+if [ "$left" != records.gph ]; then echo "FAIL: after the aged leftover's save the folder holds: $left"; exit 1; fi
+echo "ok: the leftover of a killed save blocked nothing and was removed once old"

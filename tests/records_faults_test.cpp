@@ -1,7 +1,9 @@
 // Saving under duress: killed mid-save, and two players saving in turn.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +37,12 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Two hours old: a leftover that no save in progress can still be writing.
+void Age(const QString& path) {
+    const timespec times[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 // A child that saves two tables in turn, for ever.
 pid_t StartSaver(const QString& path, std::uint8_t a, std::uint8_t b) {
     const pid_t pid = ::fork();
@@ -49,7 +57,7 @@ pid_t StartSaver(const QString& path, std::uint8_t a, std::uint8_t b) {
 
 // Killed at random moments while saving over and over, the file is always one of the
 // two tables whole. A kill between naming the new file and renaming it may leave that
-// one file, named for the dead process; the next save removes it, so none pile up.
+// one file; once it is old, the next save removes it, so none pile up.
 TEST(RecordsFaults, KilledWhileSavingLeavesAWholeTable) {
     QTemporaryDir dir;
     const QString path = dir.filePath("records.gph");
@@ -58,7 +66,7 @@ TEST(RecordsFaults, KilledWhileSavingLeavesAWholeTable) {
     std::mt19937 rng(7);
     int kills = 0;
     int leftovers = 0;
-    const QRegularExpression tempName(QStringLiteral("^records\\.gph\\.[0-9a-f]{16}\\.tmp$"));
+    const QRegularExpression tempName(QStringLiteral("^records\\.gph\\.prygunets-[0-9a-f]{16}\\.tmp$"));
     for (int round = 0; round < 220; ++round) {
         const pid_t pid = StartSaver(path, 0x11, 0x22);
         ASSERT_GT(pid, 0);
@@ -75,8 +83,10 @@ TEST(RecordsFaults, KilledWhileSavingLeavesAWholeTable) {
         for (const QString& name : left) ASSERT_TRUE(tempName.match(name).hasMatch()) << name.toStdString();
         ASSERT_LE(left.size(), 2) << "round " << round;
         if (!left.isEmpty()) ++leftovers;
+        for (const QString& name : left) Age(dir.filePath(name));
     }
     EXPECT_GE(kills, 200);
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) Age(dir.filePath(name));
     ASSERT_TRUE(records::SaveRecords(Filled(0x11), B(path)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"records.gph"});

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "name_codec.h"
 #include "byte_path.h"
@@ -244,22 +245,53 @@ TEST(NameCodec, KnownTextsAndMissingCharacters) {
     EXPECT_EQ(records::EncodeName(QString(QChar(0x1A))), "\x1A");
 }
 
-// A leftover from a killed save is removed by the next save whatever its name says;
-// one that a save in progress holds locked is left alone.
-TEST_F(RecordsFileTest, NextSaveRemovesOnlyLeftoversNobodyHolds) {
-    const QString old = QStringLiteral("records.gph.%1.tmp").arg(::getpid());  // named for this very process
-    const QString dead = QStringLiteral("records.gph.00c0ffee00c0ffee.tmp");
-    const QString busy = QStringLiteral("records.gph.0123456789abcdef.tmp");
-    const QString other = QStringLiteral("records.gph.mine.tmp");  // not a name a save makes
-    for (const QString& name : {old, dead, busy, other}) WriteAll(dir.filePath(name), "x");
+// The sweep before a save removes only what a save of this program left: its own
+// naming, this user's, locked by nobody and old. Another program's files, a file in a
+// sticky folder that merely looks like a leftover, and a save in progress stay.
+TEST_F(RecordsFileTest, SweepRemovesOnlyOldLeftoversOfItsOwn) {
+    struct Case {
+        const char* name;
+        bool old;
+        bool held;  // locked, as a save in progress holds its file
+        uid_t owner;
+        bool removed;
+    };
+    const uid_t me = ::geteuid();
+    std::vector<Case> cases = {
+        {"records.gph.prygunets-00c0ffee00c0ffee.tmp", true, false, me, true},
+        {"records.gph.prygunets-0123456789abcdef.tmp", true, true, me, false},
+        {"records.gph.prygunets-fedcba9876543210.tmp", false, false, me, false},  // a save may be writing it
+        {"records.gph.00c0ffee00c0ffee.tmp", true, false, me, false},              // no marker: not ours
+        {"records.gph.prygunets-00c0ffee.tmp", true, false, me, false},            // hex of another length
+        {"records.gph.prygunets-00C0FFEE00C0FFEE.tmp", true, false, me, false},
+        {"records.gph.mine.tmp", true, false, me, false},
+    };
+    // Root sweeping a sticky /tmp must never take another user's file for its own.
+    if (me == 0) cases.push_back({"records.gph.prygunets-1111222233334444.tmp", true, false, 65534, false});
+    for (const Case& c : cases) {
+        const QByteArray name = QFile::encodeName(dir.filePath(c.name));
+        WriteAll(dir.filePath(c.name), "x");
+        if (c.owner != me) {
+            ASSERT_EQ(::chown(name.constData(), c.owner, c.owner), 0);
+        }
+        const time_t when = c.old ? ::time(nullptr) - 7200 : ::time(nullptr) - 5;
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    }
+    if (me == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    }
 
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        const int fd = ::open(QFile::encodeName(dir.filePath(busy)).constData(), O_RDONLY);
-        ::flock(fd, LOCK_EX);
+        for (const Case& c : cases) {
+            if (!c.held) continue;
+            const int fd = ::open(QFile::encodeName(dir.filePath(c.name)).constData(), O_RDONLY);
+            ::flock(fd, LOCK_EX);
+        }
         [[maybe_unused]] auto n = ::write(ready[1], "1", 1);
         ::pause();
         ::_exit(0);
@@ -271,9 +303,11 @@ TEST_F(RecordsFileTest, NextSaveRemovesOnlyLeftoversNobodyHolds) {
     ::waitpid(holder, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
-    QStringList expected{"records.gph", busy, other};
-    expected.sort();
-    EXPECT_EQ(FolderEntries(dir.path()), expected);
+    const QStringList left = FolderEntries(dir.path());
+    EXPECT_TRUE(left.contains("records.gph"));
+    for (const Case& k : cases) {
+        EXPECT_EQ(!left.contains(k.name), k.removed) << k.name;
+    }
 }
 
 // A replaced file keeps its permission bits, and only those: never set-user-ID,

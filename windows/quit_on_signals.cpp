@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "main_window.h"
+#include "records_file.h"
 #include "records_window.h"
 
 namespace {
@@ -22,6 +23,8 @@ void OnSignal(int) {
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(wakeFds[1], &byte, 1);
+    // A save waiting for another game's lock gives up, so that the event loop gets the signal now.
+    records::InterruptLockWait();
     errno = saved;
 }
 

@@ -130,7 +130,10 @@ void TForm2::FillGrids() {
 }
 
 void TForm2::SaveRecords() {
-    if (file_.Save(records_)) return;
+    // A save merges with what other games wrote meanwhile: the grids show what the file now holds.
+    const bool saved = file_.Save(records_);
+    FillGrids();
+    if (saved) return;
     const QString message = QStringLiteral("Не могу записать рекорды");
     if (reportToStandardError_)
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
@@ -146,6 +149,7 @@ void TForm2::FormActivate() {
 void TForm2::Button2Click() {
     if (!dialogs::Confirm(this, QStringLiteral("Действительно хотите очистить рекорды?"))) return;
     records::SetDefaults(records_);
+    file_.NoteCleared(records_);
     FormActivate();
     SaveRecords();
 }
