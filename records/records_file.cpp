@@ -389,7 +389,7 @@ bool RenameNoReplace(int folder, const std::string& temp, const std::string& nam
 // Writes the table as a new file beside the old one (`old` locked, or none where the
 // file is missing) and puts it in that one's place: renamed over it, or, for a new
 // file, named only if nobody made one meanwhile.
-Written WriteNew(const Opened& o, const RecordsTable& table) {
+Written WriteNew(const Opened& o, const RecordsTable& table, const struct stat* newOwner) {
     const int folder = o.target.folder.get();
     const std::string& name = o.target.name;
     const bool exists = o.kind == Opened::File;
@@ -413,6 +413,8 @@ Written WriteNew(const Opened& o, const RecordsTable& table) {
         }
         if (::fchmod(fd.get(), mode) != 0 && !NotSupported(errno)) return fail();
         if (!CopyAttributes(o.fd.get(), fd.get())) return fail(Written::KeepInPlace);
+    } else if (newOwner && ::fchown(fd.get(), newOwner->st_uid, newOwner->st_gid) != 0 && !NotSupported(errno)) {
+        return fail();
     }
     if (!WriteAll(fd.get(), table.Bytes(), RecordsFileSize)) return fail();
     if (::fsync(fd.get()) != 0) return fail();
@@ -437,7 +439,7 @@ Written WriteNew(const Opened& o, const RecordsTable& table) {
     return Written::Done;
 }
 
-Written Write(const Opened& o, const RecordsTable& table) {
+Written Write(const Opened& o, const RecordsTable& table, const struct stat* newOwner) {
     const bool exists = o.kind == Opened::File;
     const bool mayReplace = MayWriteFolder(o.target.folder.get());
     // A user's writable file in a folder closed to them is still theirs to rewrite; every
@@ -445,7 +447,7 @@ Written Write(const Opened& o, const RecordsTable& table) {
     if (exists && (o.st.st_nlink > 1 || (!mayReplace && !IsRoot())))
         return RewriteInPlace(o.fd.get(), o.st, table) ? Written::Done : Written::Failed;
     if (!mayReplace) return Written::Failed;
-    const Written w = WriteNew(o, table);
+    const Written w = WriteNew(o, table, newOwner);
     if (w == Written::KeepInPlace) return RewriteInPlace(o.fd.get(), o.st, table) ? Written::Done : Written::Failed;
     return w;
 }
@@ -462,13 +464,22 @@ RecordsFile::RecordsFile(std::string path, bool createFolder) : path_(std::move(
 
 namespace {
 
-// mkdir -p, each new folder private to this user, as the data folders' rules ask.
+// mkdir -p, each new folder private to this user, as the data folders' rules ask. Root
+// (run with a player's HOME, say) gives a new folder to whoever owns the one above it,
+// so that it leaves nothing of its own in the player's home.
 bool MakeFolders(const std::string& folder) {
     if (folder.empty() || folder == "." || folder == "/") return true;
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     if (!MakeFolders(SplitPath(folder).first)) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    if (::mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST;
+    if (!IsRoot()) return true;
+    struct stat above {}, made {};
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (::stat(SplitPath(folder).first.c_str(), &above) != 0 || above.st_uid == 0) return true;
+    // The folder just made, not whatever the player may have put in its place.
+    if (!fd.valid() || ::fstat(fd.get(), &made) != 0 || made.st_uid != 0) return false;
+    return ::fchown(fd.get(), above.st_uid, above.st_gid) == 0;
 }
 
 }  // namespace
@@ -583,7 +594,11 @@ bool RecordsFile::Save(RecordsTable& table) {
         // A file that cannot be read whole now is not replaced.
         if (o.kind == Opened::File && !ReadAll(o.fd.get(), now)) return false;
         const RecordsTable result = Merged(table, o.kind == Opened::File ? &now : nullptr);
-        switch (Write(o, result)) {
+        // In the data folder, root's new file belongs to the folder's owner, like the folders.
+        struct stat folder {};
+        const bool giveAway = createFolder_ && IsRoot() && o.kind == Opened::Missing &&
+                              ::fstat(o.target.folder.get(), &folder) == 0 && folder.st_uid != 0;
+        switch (Write(o, result, giveAway ? &folder : nullptr)) {
             case Written::NameTaken: continue;  // another game made the file first
             case Written::Failed:
             case Written::KeepInPlace: return false;

@@ -198,3 +198,21 @@ TEST_F(RecordsOwners, SymlinksFollowedOnlyWhenOwnersMatch) {
         ASSERT_EQ(::unlink(In("records.gph").c_str()), 0);
     }
 }
+
+// Root started with a player's HOME (sudo without -H, from the desktop entry): the data
+// folders and the file it makes there are the player's, and the player's own game goes
+// on using them.
+TEST_F(RecordsOwners, RootInAPlayersHomeLeavesNothingOfItsOwn) {
+    const std::string file = dir + "/.local/share/prygunets/records.gph";
+    records::RecordsFile records(file, true);
+    RecordsTable t = records::FreshTable();
+    EXPECT_FALSE(records.Load(t));
+    ASSERT_TRUE(records.Save(t));
+    for (const std::string& made : {dir + "/.local", dir + "/.local/share", dir + "/.local/share/prygunets", file}) {
+        const struct stat st = Stat(made);
+        EXPECT_EQ(st.st_uid, Nobody) << made;
+        EXPECT_EQ(st.st_gid, NoGroup) << made;
+    }
+    EXPECT_EQ(Stat(dir + "/.local").st_mode & 0777, 0700u);
+    EXPECT_EQ(AsNobody([&] { return LoadThenSave(file); }), Loaded | Saved);
+}

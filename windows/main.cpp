@@ -5,9 +5,14 @@
 
 #include "quit_on_signals.h"
 #include "records_file.h"
+#include "set_id.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
+    if (!DropSetIdPrivileges()) {
+        std::fputs("prygunets: cannot drop the set-user-ID or set-group-ID privilege\n", stderr);
+        return 1;
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A knight's-move puzzle. The records are kept in records.gph in the current folder."));

@@ -1,0 +1,49 @@
+#!/bin/sh
+# Faults the file system may return, injected with strace into a load and a save over
+# a file that already holds a record: an I/O error while reading, and chmod or chown
+# that the file system does not support (FAT through FUSE).
+# Usage: records_fault_injection.sh SAVER
+set -u
+saver="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+# LeakSanitizer cannot run under ptrace.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+failed=0
+
+# name: what the case shows; inject: strace's fault; then what the run must print, its
+# exit code and whether the file must hold both records afterwards (else: as before).
+check() {
+  name="$1" inject="$2" printed="$3" code="$4" merged="$5" owner="${6:-}"
+  rm -f records.gph
+  "$saver" add Alpha 20 >/dev/null || { echo "FAIL: $name: could not make the file"; failed=1; return; }
+  [ -n "$owner" ] && chown "$owner" records.gph
+  before=$(od -An -tx1 records.gph)
+  out=$(strace -f -qq -o /dev/null -P "$work/records.gph" -e "inject=$inject" "$saver" add Bravo 10)
+  rc=$?
+  has() { LC_ALL=C grep -q "$1" records.gph; }
+  if [ "$out" != "$printed" ] || [ "$rc" -ne "$code" ]; then
+    echo "FAIL: $name: printed '$out', exit $rc; expected '$printed', exit $code"; failed=1; return
+  fi
+  if [ "$merged" = yes ]; then
+    if ! has Alpha || ! has Bravo; then echo "FAIL: $name: the file lost a record"; failed=1; return; fi
+  elif [ "$(od -An -tx1 records.gph)" != "$before" ]; then
+    echo "FAIL: $name: a file that could not be read was replaced"; failed=1; return
+  fi
+  echo "ok: $name"
+}
+
+check "EIO on the first read: not loaded, the save reads again and merges" \
+  "pread64:error=EIO:when=1" "not loaded" 0 yes
+check "EIO on every read: never replaced, the save fails" \
+  "pread64:error=EIO" "not loaded" 1 no
+check "fchmod not supported (ENOSYS): saved" "fchmod:error=ENOSYS" "loaded" 0 yes
+check "fchmod refused (EPERM, vfat): saved" "fchmod:error=EPERM" "loaded" 0 yes
+if [ "$(id -u)" -eq 0 ]; then
+  check "fchown not supported (ENOSYS) for another owner's file: saved" \
+    "fchown:error=ENOSYS" "loaded" 0 yes nobody
+else
+  echo "skipped: fchown of another owner's file needs root"
+fi
+[ "$failed" -eq 0 ] || exit 1
