@@ -191,10 +191,31 @@ struct Opened {
     struct stat st {};
 };
 
-constexpr int OpenAttempts = 12;
+constexpr int OpenAttempts = 64;
+
+// The folder still lists the name that a look-up just missed (NTFS through FUSE does,
+// during a rename), or another name that contains it ("records.gph.part"): somebody's
+// rename is likely in flight.
+bool RenameInFlight(int folder, const std::string& name) {
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return false;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return false;
+    }
+    bool found = false;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view entry = e->d_name;
+        if (entry.find(name) != std::string_view::npos) found = true;
+    }
+    ::closedir(dir);
+    return found;
+}
 
 Opened OpenLocked(const std::string& path, int how) {
     long backoff = 1;
+    const long long started = NowMs();
     for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
         Opened o;
         o.target = Resolve(path);
@@ -205,13 +226,16 @@ Opened OpenLocked(const std::string& path, int how) {
         }
         if (o.target.kind == Target::Missing) {
             // A rename on some file systems (NTFS through FUSE) leaves the name missing
-            // for a moment: look again a few times before calling it missing.
-            if (attempt >= 4 || last) {
+            // for a moment: look again a few times before calling it missing, for longer
+            // while a rename seems to be under way.
+            const bool wait = attempt < 4 || (o.target.folder.valid() && NowMs() - started < 300 &&
+                                              RenameInFlight(o.target.folder.get(), o.target.name));
+            if (!wait || last) {
                 o.kind = Opened::Missing;
                 return o;
             }
             SleepMs(backoff);
-            backoff *= 2;
+            backoff = std::min(backoff * 2, 10L);
             continue;
         }
         const Target& t = o.target;
@@ -223,7 +247,12 @@ Opened OpenLocked(const std::string& path, int how) {
             o.kind = (errno == EACCES || errno == EPERM || errno == EROFS) ? Opened::Refused : Opened::Unreadable;
             return o;
         }
-        if (::fstat(o.fd.get(), &o.st) != 0) return o;
+        if (::fstat(o.fd.get(), &o.st) != 0) {
+            // A file system that finds files by name (FAT through FUSE) loses one that
+            // was renamed away after it was opened.
+            if (errno == ENOENT || errno == ESTALE) continue;
+            return o;
+        }
         if (!S_ISREG(o.st.st_mode)) {
             if (last) o.kind = Opened::Refused;
             continue;
