@@ -432,6 +432,62 @@ TEST_F(XSession, SignalsEndTheGameAsExitDoes) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[32]) | (static_cast<unsigned char>(bytes[33]) << 8), 4);
 }
 
+// Two games started over one folder, each finishing a game with a record: the second
+// one's saves keep the first one's record, and the file ends with both.
+TEST_F(XSession, TwoGamesOverOneFileKeepBothRecords) {
+    QProcess second;
+    second.setProcessEnvironment(game.processEnvironment());
+    second.setWorkingDirectory(dir.path());
+    second.start(QStringLiteral(PRYGUNETS_BINARY), Arguments());
+    ASSERT_TRUE(second.waitForStarted(5000));
+    auto windowsOf = [&](const QProcess& p) {
+        return X({"search", "--onlyvisible", "--pid", QString::number(p.processId())}).split('\n', Qt::SkipEmptyParts);
+    };
+    auto waitFor = [&](const QProcess& p, int count) {
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < until && windowsOf(p).size() < count) QThread::msleep(100);
+        return windowsOf(p).size() >= count;
+    };
+    ASSERT_TRUE(waitFor(second, 1)) << "the second game's window never appeared";
+    const QString first = window, other = windowsOf(second).value(0);
+    X({"windowmove", "--sync", first, "0", "0"});
+    X({"windowmove", "--sync", other, "500", "0"});
+    Settle();
+
+    // From the corner, (1,2) (3,1) (2,3) (0,4) leaves the knight no move: 4 moves, a record.
+    auto play = [&](const QString& w, const QProcess& p, const char* name) {
+        window = w;
+        X({"windowfocus", "--sync", w});
+        Key("9");
+        Key("space");
+        const auto board = FindBoard(Screenshot(), WindowGeometry());
+        ASSERT_TRUE(board) << name << ": no board found";
+        for (QPoint c : {QPoint(1, 2), QPoint(3, 1), QPoint(2, 3), QPoint(0, 4)})
+            ClickAt(board->x() + 31 * c.x() + 15, board->y() + 31 * c.y() + 15);
+        ASSERT_TRUE(waitFor(p, 2)) << name << ": no end-of-game message";
+        Key("Return");
+        ASSERT_TRUE(waitFor(p, 2)) << name << ": no name prompt";
+        X({"type", "--delay", "50", name});
+        Key("Return");
+        ASSERT_TRUE(waitFor(p, 2)) << name << ": no records window";
+        Key("Return");
+    };
+    play(first, game, "Alpha");
+    ASSERT_FALSE(HasFatalFailure());
+    play(other, second, "Bravo");
+    ASSERT_FALSE(HasFatalFailure());
+    ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    const QByteArray bytes = EndedCleanly();
+    ASSERT_EQ(bytes.size(), 2040);
+    EXPECT_EQ(bytes.mid(0, 6), QByteArray("\x05" "Alpha"));
+    EXPECT_EQ(bytes.mid(34, 6), QByteArray("\x05" "Bravo"));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[32]), 4);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[34 + 32]), 4);
+}
+
 // A save that fails on the way out is reported on standard error: nobody may be there to
 // close a message box. The records file here has no write bit, so every save fails.
 class XSessionReadOnlyRecords : public XSession {
