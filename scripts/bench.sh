@@ -7,7 +7,7 @@ top="$(pwd)"
 runs="${1:-15}"
 scripts/deps.sh bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPRYGUNETS_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target rules_bench paint_bench startup_bench startup_floor measure prygunets credits_floor
+cmake --build build-bench -j"$(nproc)" --target rules_bench records_bench paint_bench startup_bench startup_floor measure prygunets credits_floor
 b="$(pwd)/build-bench/bench"
 
 echo "== rules"
@@ -33,3 +33,17 @@ start_xvfb "$work"
 echo "== start-up, Xvfb"
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
   grep -v -e XDG_RUNTIME_DIR
+
+echo "== the records file shared, $(findmnt -n -o FSTYPE -T "$work")"
+mkdir "$work/records"
+"$b/records_bench" "$work/records"
+if [ "$(id -u)" -eq 0 ] && command -v mkntfs >/dev/null && command -v ntfs-3g >/dev/null; then
+  echo "== the records file shared, NTFS (ntfs-3g, a loop image)"
+  truncate -s 64M "$work/ntfs.img" && mkdir "$work/ntfs"
+  if mkntfs -F -Q -q "$work/ntfs.img" >/dev/null 2>&1 && ntfs-3g "$work/ntfs.img" "$work/ntfs"; then
+    "$b/records_bench" "$work/ntfs" || true
+    umount "$work/ntfs"
+  fi
+else
+  echo "(NTFS: needs root and ntfs-3g)"
+fi
