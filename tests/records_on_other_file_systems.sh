@@ -5,6 +5,8 @@
 # Usage: records_on_other_file_systems.sh SHARING_TEST FAULT_SCRIPT SAVER
 set -u
 sharing="$1" faults="$2" saver="$3"
+# The file system tools live in sbin, which a plain PATH may lack.
+PATH="$PATH:/usr/sbin:/sbin"
 if [ "$(id -u)" -ne 0 ]; then echo "skipped: mounting images needs root"; exit 77; fi
 if [ ! -c /dev/fuse ]; then echo "skipped: no /dev/fuse here"; exit 77; fi
 for tool in mkntfs ntfs-3g mkfs.fat fusefat fusermount; do
