@@ -310,6 +310,22 @@ TEST_F(RecordsFileTest, SweepRemovesOnlyOldLeftoversOfItsOwn) {
     }
 }
 
+// Where the file may be replaced, it is: a game that still has the old file open reads
+// the old table whole, never a mix, and a crash mid-save leaves one of the two.
+TEST_F(RecordsFileTest, SaveReplacesTheFileWhereItMay) {
+    const QByteArray original = Pattern(records::RecordsFileSize, 6);
+    WriteAll(path, original);
+    const int old = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(old, 0);
+    RecordsTable t = records::FreshTable();
+    ASSERT_TRUE(records::SaveRecords(t, B(path)));
+    QByteArray still(static_cast<qsizetype>(records::RecordsFileSize), '\0');
+    EXPECT_EQ(::pread(old, still.data(), still.size(), 0), still.size());
+    ::close(old);
+    EXPECT_EQ(still, original);
+    EXPECT_EQ(ReadAll(path), Bytes(t));
+}
+
 // A replaced file keeps its permission bits, and only those: never set-user-ID,
 // set-group-ID or sticky, which would make a planted program run as whoever saved.
 TEST_F(RecordsFileTest, SaveKeepsOnlyThePermissionBits) {
