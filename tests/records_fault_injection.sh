@@ -16,11 +16,21 @@ failed=0
 # exit code and whether the file must hold both records afterwards (else: as before).
 check() {
   name="$1" inject="$2" printed="$3" code="$4" merged="$5" owner="${6:-}"
-  rm -f records.gph
+  rm -f records.gph second-name.gph
   "$saver" add Alpha 20 >/dev/null || { echo "FAIL: $name: could not make the file"; failed=1; return; }
-  [ -n "$owner" ] && chown "$owner" records.gph
+  case "$owner" in
+    "") ;;
+    linked) ln records.gph second-name.gph || { echo "skipped: $name: no hard links here"; return; } ;;
+    *) chown "$owner" records.gph ;;
+  esac
   before=$(od -An -tx1 records.gph)
-  out=$(strace -f -qq -o /dev/null -P "$work/records.gph" -e "inject=$inject" "$saver" add Bravo 10)
+  # Reads and writes of records.gph itself; chmod and chown go to the new file, whatever it is.
+  case "$inject" in
+    fch*) only="" ;;
+    *) only="-P $work/records.gph" ;;
+  esac
+  # shellcheck disable=SC2086
+  out=$(strace -f -qq -o /dev/null $only -e "inject=$inject" "$saver" add Bravo 10 2>/dev/null)
   rc=$?
   has() { LC_ALL=C grep -q "$1" records.gph; }
   if [ "$out" != "$printed" ] || [ "$rc" -ne "$code" ]; then
@@ -40,6 +50,9 @@ check "EIO on every read: never replaced, the save fails" \
   "pread64:error=EIO" "not loaded" 1 no
 check "fchmod not supported (ENOSYS): saved" "fchmod:error=ENOSYS" "loaded" 0 yes
 check "fchmod refused (EPERM, vfat): saved" "fchmod:error=EPERM" "loaded" 0 yes
+# A file with two names is rewritten in place: a save killed at that write leaves it whole.
+# (killed before its output is flushed: it prints nothing)
+check "killed at the in-place write: the file stays whole" "pwrite64:signal=KILL" "" 137 no linked
 if [ "$(id -u)" -eq 0 ]; then
   check "fchown not supported (ENOSYS) for another owner's file: saved" \
     "fchown:error=ENOSYS" "loaded" 0 yes nobody

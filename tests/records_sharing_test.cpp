@@ -103,6 +103,36 @@ TEST_F(Shared, TwoGamesMergeTheirRecords) {
     }
 }
 
+// Four games saving at the same moments, each entering its own records one by one:
+// every save waits for the others' and merges with what they wrote, so none is lost.
+TEST_F(Shared, GamesSavingAtOnceLoseNothing) {
+    ASSERT_TRUE(records::SaveRecords(records::FreshTable(), path));
+    constexpr int games = 4;
+    pid_t pids[games];
+    for (int g = 0; g < games; ++g) {
+        pids[g] = ::fork();
+        ASSERT_GE(pids[g], 0);
+        if (pids[g] == 0) {
+            Game game(path);
+            for (int k = 1; k <= records::EntriesPerSize; ++k) {
+                Enter(game.table, g + 1, "Racer", k);
+                if (!game.file.Save(game.table)) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    RecordsTable t = records::FreshTable();
+    ASSERT_TRUE(records::LoadRecords(t, path));
+    for (int g = 1; g <= games; ++g)
+        EXPECT_EQ(Names(t, g), "Racer:10 Racer:9 Racer:8 Racer:7 Racer:6 Racer:5 Racer:4 Racer:3 Racer:2 Racer:1 ")
+            << "size " << g;
+}
+
 // A merged entry goes through the rules: one that no longer beats the tenth is dropped.
 TEST_F(Shared, MergedEntriesStillHaveToQualify) {
     Game a(path), b(path);
