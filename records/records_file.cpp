@@ -181,9 +181,14 @@ bool ReadAll(int fd, std::string& out) {
     return true;
 }
 
-// What the path names now, opened and locked. Everything is judged on the file that
-// was opened, not on what the name showed a moment before: another program may be
+// What the path names now, opened, with the lock held. Everything is judged on the file
+// that was opened, not on what the name showed a moment before: another program may be
 // replacing it by rename.
+//
+// The lock is flock on the folder that holds the file, not on the file: a save replaces
+// the file, so a lock on it would be left behind on the old one, and file systems
+// without inode numbers (FAT through FUSE) cannot tell the new file from the old. The
+// folder stays. Shared to read, exclusive to save.
 struct Opened {
     enum Kind { Missing, File, Refused, Unreadable } kind = Unreadable;
     Target target;
@@ -224,12 +229,13 @@ Opened OpenLocked(const std::string& path, int how) {
             o.kind = Opened::Refused;
             return o;
         }
+        // Released when `o` goes: at the next attempt, or with what the caller gets.
+        if (o.target.folder.valid() && Lock(o.target.folder.get(), how) == Locked::No) return o;
         if (o.target.kind == Target::Missing) {
             // A rename on some file systems (NTFS through FUSE) leaves the name missing
-            // for a moment: look again a few times before calling it missing, for longer
-            // while a rename seems to be under way.
-            const bool wait = attempt < 4 || (o.target.folder.valid() && NowMs() - started < 300 &&
-                                              RenameInFlight(o.target.folder.get(), o.target.name));
+            // for a moment: look again while a rename seems to be under way.
+            const bool wait = o.target.folder.valid() && NowMs() - started < 300 &&
+                              RenameInFlight(o.target.folder.get(), o.target.name);
             if (!wait || last) {
                 o.kind = Opened::Missing;
                 return o;
@@ -262,9 +268,7 @@ Opened OpenLocked(const std::string& path, int how) {
             o.kind = Opened::Refused;
             return o;
         }
-        if (Lock(o.fd.get(), how) == Locked::No) return o;
-        // The lock is on this file: if the name went to another one while we waited,
-        // that one is the records now.
+        // Another program (a sync tool) may have put a new file under the name meanwhile.
         struct stat now {};
         if (::fstatat(t.folder.get(), t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, o.st)) {
             o.kind = Opened::File;

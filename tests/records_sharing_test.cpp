@@ -303,7 +303,7 @@ TEST_F(Shared, LockWaitIsBoundedAndEndsOnASignal) {
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
+        const int fd = ::open(B(dir.path()).c_str(), O_RDONLY | O_DIRECTORY);  // the lock is the folder's
         ::flock(fd, LOCK_EX);
         [[maybe_unused]] auto n = ::write(ready[1], "1", 1);
         ::pause();
