@@ -12,12 +12,8 @@ out="$top/build-deb"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 src="$work/prygunets-$version"
-mkdir "$src"
-# The files git knows (committed or new, not ignored): no build folder or records file
-# of the checkout gets into the package, and dpkg-buildpackage writes only into $work.
-git -C "$top" ls-files -z --cached --others --exclude-standard |
-  (cd "$top" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\n" "$f"; done' sh) |
-  tar -C "$top" -cf - --no-recursion --verbatim-files-from -T - | tar -C "$src" -xf -
+# dpkg-buildpackage writes beside the tree it builds: into $work, never beside the checkout.
+sh "$top/scripts/copy_tree.sh" "$top" "$src"
 
 rm -rf "$out"
 mkdir "$out"
