@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the Debian package from a copy of the tree in a temporary folder and checks it
-# with lintian: fails on any lintian error or warning, and on any compiler warning or
+# Builds the Debian package, source and binary, from a copy of the tree in a temporary
+# folder and checks it with lintian: fails on any lintian error or warning (the source's
+# checks include debian/copyright covering every file), and on any compiler warning or
 # compile command without the warning options the tests' build uses.
-# The .deb, .changes, .buildinfo, the build log and lintian's report land in build-deb/.
+# The .deb, .changes, .dsc, the build log and lintian's report land in build-deb/.
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh" package
@@ -19,12 +20,12 @@ rm -rf "$out"
 mkdir "$out"
 log="$out/build.log"
 echo "Building prygunets $version (log: $log)"
-if ! (cd "$src" && env DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$log" 2>&1 </dev/null; then
+if ! (cd "$src" && env DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc) >"$log" 2>&1 </dev/null; then
   tail -n 60 "$log"
   echo "dpkg-buildpackage failed" >&2
   exit 1
 fi
-cp "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo "$out"/
+cp "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo "$work"/*.dsc "$work"/*.tar.* "$out"/
 [ -z "$(ls "$work"/*.ddeb 2>/dev/null)" ] || cp "$work"/*.ddeb "$out"/
 
 status=0
@@ -52,7 +53,7 @@ fi
 changes="$(ls "$out"/*.changes)"
 # Pedantic and informational tags are shown; only errors and warnings fail.
 # lintian only reads the files; running it as root is safe and CI runs as root.
-if ! lintian --pedantic --info --display-experimental --fail-on error,warning "$changes" >"$out/lintian.txt" 2>&1; then
+if ! lintian --display-info --pedantic --display-experimental --fail-on error,warning "$changes" >"$out/lintian.txt" 2>&1; then
   status=1
 fi
 cat "$out/lintian.txt"

@@ -51,13 +51,13 @@ sh "$top/scripts/copy_tree.sh" "$top" "$work/builder/build/prygunets-$version"
     apt_in "$work/builder" install --no-install-recommends build-essential lintian &&
     apt_in "$work/builder" build-dep "/build/prygunets-$version"
 } >"$log" 2>&1 || fail "the Build-Depends did not install on $suite"
-in_root "$work/builder" sh -c "cd /build/prygunets-$version && dpkg-buildpackage -us -uc -b" >"$log" 2>&1 ||
+in_root "$work/builder" sh -c "cd /build/prygunets-$version && dpkg-buildpackage -us -uc" >"$log" 2>&1 ||
   fail "dpkg-buildpackage failed on $suite"
 deb="prygunets_${version}_$(in_root "$work/builder" dpkg --print-architecture).deb"
 [ -s "$work/builder/build/$deb" ] || fail "no $deb"
-in_root "$work/builder" lintian --pedantic --info --fail-on error,warning "/build/prygunets_${version}_$(in_root "$work/builder" dpkg --print-architecture).changes" \
+in_root "$work/builder" lintian --display-info --pedantic --display-experimental --fail-on error,warning "/build/prygunets_${version}_$(in_root "$work/builder" dpkg --print-architecture).changes" \
   >"$log" 2>&1 || fail "lintian of $suite finds errors or warnings"
-echo "built $deb on $suite; its lintian: $(grep -c '^[EW]: ' "$log" || true) errors and warnings, $(grep -c '^[IP]: ' "$log" || true) info and pedantic tags"
+echo "built $deb on $suite; its lintian: $(grep -c '^[EW]: ' "$log" || true) errors and warnings, $(grep -c '^[IPX]: ' "$log" || true) info, pedantic and experimental tags"
 cat "$log"
 
 root="$work/fresh"
