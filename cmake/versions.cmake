@@ -4,7 +4,8 @@ string(REPLACE "." "\\." version_re "${PROJECT_VERSION}")
 
 set(changelog "${PROJECT_SOURCE_DIR}/debian/changelog")
 if(EXISTS "${changelog}")
-  file(STRINGS "${changelog}" newest LIMIT_COUNT 1)
+  file(READ "${changelog}" head LIMIT 200)
+  string(REGEX MATCH "^[^\n]*" newest "${head}")
   # A native package: the version is the project's, with no Debian revision.
   if(NOT newest MATCHES "^${PROJECT_NAME} \\(${version_re}\\) ")
     message(FATAL_ERROR "debian/changelog starts with \"${newest}\", not version ${PROJECT_VERSION}")
