@@ -53,10 +53,11 @@ sh "$top/scripts/copy_tree.sh" "$top" "$work/builder/build/prygunets-$version"
 } >"$log" 2>&1 || fail "the Build-Depends did not install on $suite"
 in_root "$work/builder" sh -c "cd /build/prygunets-$version && dpkg-buildpackage -us -uc" >"$log" 2>&1 ||
   fail "dpkg-buildpackage failed on $suite"
-deb="prygunets_${version}_$(in_root "$work/builder" dpkg --print-architecture).deb"
+arch="$(in_root "$work/builder" dpkg --print-architecture)"
+deb="prygunets_${version}_$arch.deb"
 [ -s "$work/builder/build/$deb" ] || fail "no $deb"
-in_root "$work/builder" lintian --display-info --pedantic --display-experimental --fail-on error,warning "/build/prygunets_${version}_$(in_root "$work/builder" dpkg --print-architecture).changes" \
-  >"$log" 2>&1 || fail "lintian of $suite finds errors or warnings"
+in_root "$work/builder" lintian --display-info --pedantic --display-experimental --fail-on error,warning \
+  "/build/prygunets_${version}_$arch.changes" >"$log" 2>&1 || fail "lintian of $suite finds errors or warnings"
 echo "built $deb on $suite; its lintian: $(grep -c '^[EW]: ' "$log" || true) errors and warnings, $(grep -c '^[IPX]: ' "$log" || true) info, pedantic and experimental tags"
 cat "$log"
 
@@ -74,7 +75,8 @@ recommends="$(dpkg-deb -f "$root/tmp/$deb" Recommends)"
     in_root "$root" useradd --create-home player
 } >"$log" 2>&1 || fail "preparing the root failed"
 
-# Everything but the kernel's, the runtime's and apt's and dpkg's own bookkeeping.
+# Everything but the kernel's and the runtime's folders, the logs and apt's lists and
+# caches; dpkg's own records of the package must go as well.
 snapshot() {
   (cd "$root" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./run -o -path ./tmp \
     -o -path ./var/log -o -path ./var/cache/apt -o -path ./var/lib/apt \) -prune -o -print) | LC_ALL=C sort
