@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only when some are missing.
-# Usage: scripts/deps.sh [run|test|bench]
+# Usage: scripts/deps.sh [run|test|bench|package]
 #        scripts/deps.sh hint PACKAGE...   prints how this user installs them
 set -eu
 
@@ -30,7 +30,12 @@ packages="$packages qt6-wayland"
 case "${1:-test}" in
   test) packages="$packages weston libgtest-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi acl ntfs-3g dosfstools fusefat fuse3" ;;
   bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool ntfs-3g" ;;
+  # The Debian package: its Build-Depends, the tools that build and check it, and
+  # debootstrap for the test that installs it into a fresh Debian root.
+  package) packages="$packages libjpeg-dev dpkg-dev debhelper lintian man-db debootstrap" ;;
 esac
+# man-db: the install test reads the manual page as man does.
+case "${1:-test}" in test) packages="$packages man-db" ;; esac
 
 missing=""
 for p in $packages; do

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build into a fresh prefix (with a space in its name) and checks that every
-# desktop file lands, that the desktop entry is valid and starts the installed binary.
+# desktop file and the manual page land, that the desktop entry is valid and starts the
+# installed binary.
 set -eu
 build="$1"
 top="$(mktemp -d)"
@@ -10,7 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
 icons="32 64 48 128 256"
 files="bin/prygunets share/applications/org.example.prygunets.desktop share/metainfo/org.example.prygunets.metainfo.xml
-  share/icons/hicolor/scalable/apps/prygunets.svg"
+  share/icons/hicolor/scalable/apps/prygunets.svg share/man/man6/prygunets.6"
 for size in $icons; do files="$files share/icons/hicolor/${size}x${size}/apps/prygunets.png"; done
 count=0
 for f in $files; do
@@ -30,6 +31,16 @@ done
 entry="$prefix/share/applications/org.example.prygunets.desktop"
 desktop-file-validate "$entry" || status=1
 grep -qxF "Exec=\"$prefix/bin/prygunets\" --user-data" "$entry" || { echo "Exec is: $(grep ^Exec= "$entry")"; status=1; }
+# A prefix that needs no quoting gets none: menu checkers take the bare path as the command.
+plain="$top/plain"
+cmake --install "$build" --prefix "$plain" >/dev/null
+grep -qxF "Exec=$plain/bin/prygunets --user-data" "$plain/share/applications/org.example.prygunets.desktop" ||
+  { echo "Exec under a plain prefix is: $(grep ^Exec= "$plain/share/applications/org.example.prygunets.desktop")"; status=1; }
+# The manual page as man itself reads it: no roff warnings, the version filled in.
+man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/prygunets.6" 2>&1 >/dev/null)
+[ -z "$man_out" ] || { echo "man warns: $man_out"; status=1; }
+grep -q '^\.TH PRYGUNETS 6 .* "prygunets [0-9][0-9.]*"' "$prefix/share/man/man6/prygunets.6" ||
+  { echo "the manual page has no version: $(grep '^\.TH' "$prefix/share/man/man6/prygunets.6")"; status=1; }
 grep -qx "StartupWMClass=prygunets" "$entry" || { echo "no StartupWMClass=prygunets"; status=1; }
 [ $status -eq 0 ] && echo "install layout: $count files in place, the desktop entry valid"
 exit $status
