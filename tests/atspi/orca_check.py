@@ -139,7 +139,7 @@ def find(root, role, name=None):
 
 def press(obj):
     action = obj.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
+    names = [action.getName(i).lower() for i in range(action.nActions)]
     action.doAction(names.index("press") if "press" in names else 0)
 
 
