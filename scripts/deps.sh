@@ -29,7 +29,7 @@ packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libj
 packages="$packages qt6-wayland"
 case "${1:-test}" in
   test) packages="$packages weston libgtest-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins" ;;
-  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool" ;;
+  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins" ;;
 esac
 
 missing=""

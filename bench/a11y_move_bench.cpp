@@ -1,0 +1,131 @@
+// The CPU time of one move on 15 × 15 while a screen reader listens, beside a stock
+// QTableWidget of 15 × 15 cells and a status bar of two labels doing the same move: the
+// left cell gets its number, the entered one the knight, the current cell follows, both
+// counts change. Run on a real display with an AT-SPI bus and a listener (a11y_move.sh).
+// Usage: a11y_move_bench [runs] [moves per run]
+#include <time.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "board_grid.h"
+#include "knight_paths.h"
+#include "main_window.h"
+#include "startup.h"
+
+namespace {
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Whatever the move set off: paints, the bridge's signals, the listener's questions.
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(2);
+    }
+}
+
+// CPU per move over `moves` moves, the median of `runs` runs; `reset` starts each run.
+double PerMove(int runs, int moves, const std::function<void()>& reset, const std::function<void(int)>& move) {
+    std::vector<double> perMove;
+    for (int r = 0; r < runs; ++r) {
+        reset();
+        Settle();
+        const double start = CpuMs();
+        for (int i = 1; i <= moves; ++i) {
+            move(i);
+            Settle();
+        }
+        perMove.push_back((CpuMs() - start) / moves);
+    }
+    std::sort(perMove.begin(), perMove.end());
+    return perMove[perMove.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PrepareScaling();
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int moves = argc > 2 ? std::clamp(atoi(argv[2]), 1, 200) : 100;
+    const auto tour = FindTour(15, {0, 0});
+
+    auto windows = StartUp();
+    TForm1& form = *windows->form1;
+    if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "warning: the game window was not exposed\n");
+    // Active, as a screen reader only follows the active window.
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "warning: the game window is not active\n");
+    form.DrawGrid1->setFocus();
+    Settle();
+    if (!QAccessible::isActive()) std::fprintf(stderr, "warning: no assistive technology is listening\n");
+    const double game = PerMove(
+        runs, moves,
+        [&] {
+            form.Game().SetStartMode(game::StartCorner);
+            form.Game().SetBoardSize(15);
+        },
+        [&](int i) { form.DrawGrid1->pressCell(tour[i].Col, tour[i].Row); });
+    if (form.Game().MovesMade != moves) std::fprintf(stderr, "warning: %d moves made of %d\n", form.Game().MovesMade, moves);
+    form.hide();
+    Settle();
+
+    QMainWindow floorWindow;
+    auto* table = new QTableWidget(15, 15, &floorWindow);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    for (int c = 0; c < 15; ++c) table->setColumnWidth(c, 30);
+    for (int r = 0; r < 15; ++r) table->setRowHeight(r, 30);
+    floorWindow.setCentralWidget(table);
+    auto* left = new QLabel(&floorWindow);
+    auto* made = new QLabel(&floorWindow);
+    floorWindow.statusBar()->addWidget(left);
+    floorWindow.statusBar()->addWidget(made);
+    floorWindow.resize(480, 520);
+    floorWindow.show();
+    if (!QTest::qWaitForWindowExposed(&floorWindow)) std::fprintf(stderr, "warning: the table was not exposed\n");
+    floorWindow.activateWindow();
+    if (!QTest::qWaitForWindowActive(&floorWindow)) std::fprintf(stderr, "warning: the table is not active\n");
+    table->setFocus();
+    const double stock = PerMove(
+        runs, moves,
+        [&] {
+            for (int c = 0; c < 15; ++c)
+                for (int r = 0; r < 15; ++r) table->setItem(r, c, new QTableWidgetItem(QString()));
+            table->item(0, 0)->setText(QStringLiteral("конь"));
+            table->setCurrentCell(0, 0);
+            left->setText(QStringLiteral("Возможно вариантов 2"));
+            made->setText(QStringLiteral("Сделано движений 0"));
+        },
+        [&](int i) {
+            table->item(tour[i - 1].Row, tour[i - 1].Col)->setText(QString::number(i));
+            table->item(tour[i].Row, tour[i].Col)->setText(QStringLiteral("конь"));
+            table->setCurrentCell(tour[i].Row, tour[i].Col);
+            left->setText(QStringLiteral("Возможно вариантов %1").arg(i % 8));
+            made->setText(QStringLiteral("Сделано движений %1").arg(i));
+        });
+
+    std::printf("CPU per move on 15 x 15, median of %d runs of %d moves, assistive technology %s:\n", runs, moves,
+                QAccessible::isActive() ? "listening" : "NOT listening");
+    std::printf("  the game's board   %.3f ms\n", game);
+    std::printf("  stock QTableWidget %.3f ms\n", stock);
+    std::printf("  ratio              %.2f\n", game / stock);
+    windows.reset();
+    return 0;
+}
