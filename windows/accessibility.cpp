@@ -311,6 +311,7 @@ void Notifier::Flush() {
     }
     const QPoint knight = board_->knightCell ? board_->knightCell() : QPoint(-1, -1);
     const bool knightMoved = reset_ || knight != knight_;
+    if (!knightMoved && cells_.empty() && panels_.empty()) return;
     if (reset_) {
         QAccessibleTableModelChangeEvent event(board_, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&event);
