@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -81,7 +82,16 @@ int main(int argc, char** argv) {
             form.Game().SetStartMode(game::StartCorner);
             form.Game().SetBoardSize(15);
         },
-        [&](int i) { form.DrawGrid1->pressCell(tour[i].Col, tour[i].Row); });
+        [&](int i) {
+            // The pointer's press and release, the path the cells' press action takes too.
+            const QPointF at(BoardGrid::Border + BoardGrid::Pitch * tour[i].Col + 15,
+                             BoardGrid::Border + BoardGrid::Pitch * tour[i].Row + 15);
+            const QPointF global = form.DrawGrid1->mapToGlobal(at);
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(form.DrawGrid1, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+            QApplication::sendEvent(form.DrawGrid1, &release);
+        });
     if (form.Game().MovesMade != moves) std::fprintf(stderr, "warning: %d moves made of %d\n", form.Game().MovesMade, moves);
     form.hide();
     Settle();

@@ -324,6 +324,16 @@ void Notifier::Flush() {
             QAccessible::updateAccessibility(&event);
         }
     }
+    // The counts go with the knight: told before the focus, so that a reader that keeps
+    // descriptions reads the new ones when it follows the focus.
+    if (knightMoved && !reset_) {
+        for (const QPoint& cell : {knight_, knight}) {
+            if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
+                QAccessibleEvent event(iface, QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
     if (knightMoved && board_->hasFocus()) {
         if (QAccessibleInterface* iface = CellOf(board_, knight.x(), knight.y())) {
             QAccessibleEvent event(iface, QAccessible::Focus);

@@ -128,7 +128,8 @@ try:
     def listen(seconds, act):
         heard = []
         listener = lambda e: heard.append((e.type, e.source.name if e.source else ""))
-        kinds = ["object:property-change:accessible-name", "object:state-changed:focused"]
+        kinds = ["object:property-change:accessible-name", "object:property-change:accessible-description",
+                 "object:state-changed:focused"]
         pyatspi.Registry.registerEventListener(listener, *kinds)
         act()
         until = time.time() + seconds
@@ -154,9 +155,10 @@ try:
     target = next((kc + dc, kr + dr) for dc, dr in [(-2, 1), (-2, -1), (-1, -2), (-1, 2), (1, 2), (1, -2), (2, -1), (2, 1)]
                   if (kc + dc, kr + dr) in grid and grid[(kc + dc, kr + dr)].name.endswith("пусто"))
     left_before = labels[0].name
+    check(grid[target].description == "", "a free cell has no description")  # and a reader may keep that
     heard = listen(1.0, lambda: press(grid[target]))
     left = labels[0].name
-    names = [n for t, n in heard if t.startswith("object:property-change")]
+    names = [n for t, n in heard if t == "object:property-change:accessible-name"]
     vacated = grid[(kc, kr)].name
     entered = grid[target].name
     check(vacated.endswith(": 2") and entered.endswith(": конь"), "the action moved the knight: %s / %s" % (vacated, entered))
@@ -164,6 +166,13 @@ try:
     check(sorted(names) == expected, "each name change once: %s" % names)
     focused = [n for t, n in heard if t == "object:state-changed:focused" and n.endswith("конь")]
     check(focused == [entered], "the new cell focused once: %s" % focused)
+    counts = "Сделано движений 2. " + left
+    check(grid[target].description == counts, "the knight's cell tells the counts: %r" % grid[target].description)
+    check(grid[(kc, kr)].description == "", "the cell left tells them no more: %r" % grid[(kc, kr)].description)
+    described = [n for t, n in heard if t == "object:property-change:accessible-description"]
+    check(described == [vacated, entered], "both descriptions' changes told once, before the focus: %s" % described)
+    order = [t for t, n in heard if n == entered]
+    check(order[-1:] == ["object:state-changed:focused"], "the focus comes last: %s" % order)
 
     # The About window: a named picture and the credits as text.
     xdotool("key", "ctrl+a")

@@ -1,5 +1,6 @@
 """Plays a game through Orca by the press actions of the cells and buttons only, and
 checks what Orca says after each move and at the end. Usage: orca_check.py GAME WORK"""
+import atexit
 import os
 import re
 import subprocess
@@ -51,6 +52,9 @@ def stop_all():
                 process.wait(10)
             except subprocess.TimeoutExpired:
                 process.kill()
+
+
+atexit.register(stop_all)  # whatever fails, nothing started here outlives the check
 
 
 def skip(reason):
@@ -111,7 +115,8 @@ log = os.path.join(work, "orca.log")
 out = open(os.path.join(work, "orca.out"), "w")
 orca = start(["orca", "--replace", "--user-prefs", prefs, "--debug-file", log], stdout=out, stderr=subprocess.STDOUT)
 if not wait_for(lambda: orca.poll() is not None or "ORCA: Startup complete" in read(log), 30) or orca.poll() is not None:
-    skip("Orca did not start: " + " ".join(read(os.path.join(work, "orca.out")).split()[-30:]))
+    why = "it exited with status %d" % orca.poll() if orca.poll() is not None else "no start-up in its log in 30 s"
+    skip("Orca did not start (%s): %s" % (why, " ".join(read(os.path.join(work, "orca.out")).split()[-30:])))
 speech = Speech(log)
 check("Speech Dispatcher service failed" not in read(log), "Orca speaks through speech-dispatcher")
 
@@ -175,6 +180,9 @@ try:
             check(said_all, "move %d: Orca says %r and %r within a second (%.2f s): %s" % (move, knight, made, took, said))
             left = bar.getChildAtIndex(0).name
             check(any(left in u for u in said), "move %d: and the moves left as the status shows them, %r" % (move, left))
+            time.sleep(0.3)
+            told = [u for u in speech.since() if made in u]
+            check(len(told) == 1, "move %d: the counts said once: %s" % (move, told))
     # The last move: the end-of-game words with the score, as the status shows it.
     end = "Вам некуда больше двинуться!"
     said_all, said, took = speech.wait_for([end, "Сделано движений 4"], 3.0)
