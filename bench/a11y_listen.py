@@ -20,7 +20,7 @@ started.append(launcher)
 wait_for(lambda: subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                                  "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0, 20)
 listener = "none"
-if shutil.which("orca") and shutil.which("speech-dispatcher"):
+if shutil.which("orca") and shutil.which("speech-dispatcher") and os.environ.get("A11Y_LISTENER") != "bare":
     started.append(subprocess.Popen(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir",
                                      os.path.join(os.environ["XDG_CONFIG_HOME"], "speech-dispatcher")],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))

@@ -22,5 +22,5 @@ echo "default_driver=null" >"$work/.libao"
 cd "$work"
 env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work/run" \
   XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
-  GSETTINGS_BACKEND=memory DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+  GSETTINGS_BACKEND=memory DISPLAY="$display" QT_QPA_PLATFORM=xcb A11Y_LISTENER="${A11Y_LISTENER:-}" \
   dbus-run-session -- /usr/bin/python3 "$here/a11y_listen.py" "$bench" "$@"

@@ -19,7 +19,7 @@ paint="$(mktemp -d)"
   grep -v -e '^\*\*\*WARNING' -e propagateSizeHints -e XDG_RUNTIME_DIR
 rm -rf "$paint"
 echo "== a move with a screen reader listening, Xvfb"
-sh bench/a11y_move.sh "$b/a11y_move_bench" 5 200 2>&1 | grep -v -e dbus-daemon -e SpiRegistry -e XDG_RUNTIME_DIR -e "X connection"
+sh bench/a11y_move.sh "$b/a11y_move_bench" 3 30 500 2>&1 | grep -v -e dbus-daemon -e SpiRegistry -e XDG_RUNTIME_DIR -e "X connection"
 echo "== CPU with the About window open, Xvfb"
 sh bench/about_cpu.sh "$(pwd)/build-bench/windows/prygunets" "$b/credits_floor" 10
 

@@ -17,8 +17,8 @@ void Install();
 
 // The only sender of the board's and the status bar's notifications. Changes are
 // collected and sent together, each once, in the order a screen reader speaks them: the
-// cells' new names, the knight's cell taking the focus, the status panels. Nothing is
-// collected while no assistive technology listens.
+// cells' new names and the descriptions that carry the counts, the knight's cell taking
+// the focus, the status panels. Nothing is collected while no assistive technology listens.
 class Notifier {
 public:
     Notifier(BoardGrid* board, StatusBar* statusBar);
