@@ -43,7 +43,10 @@ if listener == "none":
     listener = "a bare pyatspi listener"
 print("listening: " + listener, flush=True)
 try:
-    rc = subprocess.run(sys.argv[1:]).returncode
+    env = dict(os.environ)
+    if listener != "Orca":
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"  # no screen reader to turn it on
+    rc = subprocess.run(sys.argv[1:], env=env).returncode
 finally:
     for p in reversed(started):
         p.terminate()
