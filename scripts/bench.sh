@@ -7,7 +7,8 @@ top="$(pwd)"
 runs="${1:-15}"
 scripts/deps.sh bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPRYGUNETS_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target rules_bench records_bench paint_bench startup_bench startup_floor measure prygunets credits_floor
+cmake --build build-bench -j"$(nproc)" --target rules_bench records_bench paint_bench startup_bench startup_floor measure \
+  prygunets credits_floor a11y_move_bench
 b="$(pwd)/build-bench/bench"
 
 echo "== rules"
@@ -17,6 +18,8 @@ paint="$(mktemp -d)"
 (cd "$paint" && "$b/paint_bench" --benchmark_min_time=0.2 2>&1) |
   grep -v -e '^\*\*\*WARNING' -e propagateSizeHints -e XDG_RUNTIME_DIR
 rm -rf "$paint"
+echo "== a move with a screen reader listening, Xvfb"
+sh bench/a11y_move.sh "$b/a11y_move_bench" 3 30 500 2>&1 | grep -v -e dbus-daemon -e SpiRegistry -e XDG_RUNTIME_DIR -e "X connection"
 echo "== CPU with the About window open, Xvfb"
 sh bench/about_cpu.sh "$(pwd)/build-bench/windows/prygunets" "$b/credits_floor" 10
 

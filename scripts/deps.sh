@@ -28,8 +28,8 @@ packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libj
 # qt6-wayland: a Wayland session gets a native window.
 packages="$packages qt6-wayland"
 case "${1:-test}" in
-  test) packages="$packages weston libgtest-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi acl ntfs-3g dosfstools fusefat fuse3" ;;
-  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool ntfs-3g" ;;
+  test) packages="$packages weston libgtest-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins acl ntfs-3g dosfstools fusefat fuse3" ;;
+  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins ntfs-3g" ;;
   # The Debian package: its Build-Depends, the tools that build and check it, and
   # debootstrap for the test that installs it into a fresh Debian root.
   package) packages="$packages libjpeg-dev dpkg-dev debhelper lintian man-db debootstrap" ;;

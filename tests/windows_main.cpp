@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "accessibility.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     PrepareScaling();
     QApplication app(argc, argv);
     UseClassicFont();
+    accessibility::Install();  // as the game does, before any widget is asked for its interface
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

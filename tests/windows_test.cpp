@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -25,6 +26,7 @@
 #include <memory>
 
 #include "about_window.h"
+#include "accessibility.h"
 #include "board_grid.h"
 #include "jpeg_image.h"
 #include "byte_path.h"
@@ -871,3 +873,83 @@ TEST_F(Windows, DarkPaletteKeepsTheClassicBoard) {
     QApplication::setPalette(saved);
 }
 
+
+namespace {
+
+QAccessibleInterface* CellInterface(BoardGrid* grid, int col, int row) {
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(grid);
+    return board && board->tableInterface() ? board->tableInterface()->cellAt(row, col) : nullptr;
+}
+
+// What a screen reader's press does; it runs once control is back in the event loop.
+bool PressByAction(BoardGrid* grid, int col, int row) {
+    QAccessibleInterface* cell = CellInterface(grid, col, row);
+    QAccessibleActionInterface* action = cell ? cell->actionInterface() : nullptr;
+    if (!action || !action->actionNames().contains(QAccessibleActionInterface::pressAction())) return false;
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    return true;
+}
+
+}  // namespace
+
+// A cell's press action is a left press and release on it: a move where a press moves,
+// nothing elsewhere, the focus frame on the pressed cell, and no press left pending.
+TEST_F(Windows, PressActionDoesWhatAPressDoes) {
+    StartCorner(5);
+    BoardGrid* grid = form1->DrawGrid1;
+    struct Case {
+        QPoint cell;
+        int movesAfter;
+        QPoint knightAfter;
+    };
+    const Case cases[] = {
+        {{0, 0}, 0, {0, 0}},  // the knight's own cell
+        {{3, 3}, 0, {0, 0}},  // no knight's move away
+        {{1, 2}, 1, {1, 2}},  // a move
+        {{0, 0}, 1, {1, 2}},  // numbered now
+        {{3, 1}, 2, {3, 1}},  // right after a move: nothing is left pending
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PressByAction(grid, c.cell.x(), c.cell.y())) << "no press action";
+        EXPECT_EQ(G().MovesMade, c.movesAfter) << c.cell.x() << "," << c.cell.y();
+        EXPECT_EQ((QPoint(G().CurCol, G().CurRow)), c.knightAfter);
+        EXPECT_EQ((QPoint(grid->currentCol(), grid->currentRow())), c.cell);
+        EXPECT_FALSE(G().Busy);
+    }
+    // The knight's cell tells the counts as the status shows them; the others tell nothing more.
+    EXPECT_EQ(CellInterface(grid, 3, 1)->text(QAccessible::Description),
+              form1->StatusBar1->panelText(1) + ". " + form1->StatusBar1->panelText(0));
+    EXPECT_TRUE(CellInterface(grid, 1, 2)->text(QAccessible::Description).isEmpty());
+}
+
+// A whole game by actions alone: its end message carries the final counts for a screen
+// reader, a press under the message does nothing, and its record is a record like any other.
+TEST_F(Windows, ActionsPlayAWholeGameToItsRecord) {
+    StartCorner(5);
+    const auto tour = FindTour(5, {0, 0});
+    QString message, description;
+    QPoint currentUnderMessage;
+    driver.Then([&](QWidget* w) {
+        message = Text(w);
+        description = w->accessibleDescription();
+        PressByAction(form1->DrawGrid1, 0, 0);  // the board sits under a modal window
+        currentUnderMessage = QPoint(form1->DrawGrid1->currentCol(), form1->DrawGrid1->currentRow());
+        PressOk(w);
+    });
+    driver.Then([](QWidget* w) { PressOk(w); });  // the name prompt: the unknown name
+    QString shownName, shownMoves;
+    driver.Then([&](QWidget* w) {
+        shownName = form2->StringGrid(1)->item(0, 0)->text();
+        shownMoves = form2->StringGrid(1)->item(0, 1)->text();
+        QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
+    });
+    for (std::size_t i = 1; i < tour.size(); ++i)
+        ASSERT_TRUE(PressByAction(form1->DrawGrid1, tour[i].Col, tour[i].Row));
+    EXPECT_EQ(message, QStringLiteral("Вы заняли все поле! Бонус +4 движений!"));
+    EXPECT_EQ(description, QStringLiteral("Сделано движений 24. Возможно вариантов 0"));
+    EXPECT_EQ(currentUnderMessage, QPoint(tour.back().Col, tour.back().Row));
+    EXPECT_EQ(shownName, QStringLiteral("Неизвестный"));
+    EXPECT_EQ(shownMoves, QStringLiteral("28"));
+    EXPECT_EQ(G().MovesMade, 0);
+}

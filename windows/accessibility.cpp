@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 #include "board_grid.h"
 #include "scrolling_panel.h"
@@ -35,8 +37,10 @@ private:
 };
 
 // One cell of the board. Cells are created when first asked for and live as long as
-// the board's layout: a new size makes new ones.
-class CellAccessible : public PartAccessible, public QAccessibleTableCellInterface {
+// the board's layout: a new size makes new ones. Its press action is a press on it.
+class CellAccessible : public PartAccessible,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleActionInterface {
 public:
     CellAccessible(BoardGrid* board, int col, int row) : PartAccessible(board), board_(board), col_(col), row_(row) {}
 
@@ -44,7 +48,10 @@ public:
     QAccessible::Role role() const override { return QAccessible::Cell; }
 
     QString text(QAccessible::Text t) const override {
-        if (!board_ || t != QAccessible::Name) return {};
+        if (!board_) return {};
+        if (t == QAccessible::Description)
+            return board_->cellDescription ? board_->cellDescription(col_, row_) : QString();
+        if (t != QAccessible::Name) return {};
         const QString what = board_->describeCell ? board_->describeCell(col_, row_) : QString();
         return QStringLiteral("Столбец %1, строка %2: %3").arg(col_ + 1).arg(row_ + 1).arg(what);
     }
@@ -63,7 +70,27 @@ public:
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+        if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !board_) return;
+        // Queued: a move that ends the game opens modal windows, which must not run
+        // inside the screen reader's call.
+        QMetaObject::invokeMethod(
+            board_, [board = board_, col = col_, row = row_] {
+                // The pointer cannot reach the board under a modal window, nor can this.
+                if (!board || !board->isEnabled() || !board->isVisible()) return;
+                const QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal != board->window()) return;
+                board->pressCell(col, row);
+            },
+            Qt::QueuedConnection);
     }
 
     // QAccessibleTableCellInterface
@@ -227,7 +254,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
-QAccessibleInterface* CellOf(QWidget* board, int col, int row) {
+QAccessibleInterface* CellOf(BoardGrid* board, int col, int row) {
     auto* iface = QAccessible::queryAccessibleInterface(board);
     auto* table = iface ? iface->tableInterface() : nullptr;
     return table ? table->cellAt(row, col) : nullptr;
@@ -242,35 +269,97 @@ void Install() {
     QAccessible::installFactory(Factory);
 }
 
-void CellChanged(QWidget* board, int col, int row) {
-    if (!QAccessible::isActive()) return;
-    if (QAccessibleInterface* cell = CellOf(board, col, row)) {
-        QAccessibleEvent event(cell, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+Notifier::Notifier(BoardGrid* board, StatusBar* statusBar) : board_(board), statusBar_(statusBar) {}
+
+void Notifier::Schedule() {
+    if (scheduled_ || !board_) return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(
+        board_, [this] {
+            if (scheduled_) Flush();
+        },
+        Qt::QueuedConnection);
 }
 
-void KnightMoved(QWidget* board, int col, int row) {
-    if (!QAccessible::isActive() || !board->hasFocus()) return;
-    if (QAccessibleInterface* cell = CellOf(board, col, row)) {
-        QAccessibleEvent event(cell, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
+void Notifier::CellChanged(int col, int row) {
+    if (!QAccessible::isActive()) return;
+    const QPoint cell(col, row);
+    if (!reset_ && std::find(cells_.begin(), cells_.end(), cell) == cells_.end()) cells_.push_back(cell);
+    Schedule();
 }
 
-void BoardReset(QWidget* board) {
+void Notifier::BoardReset() {
     if (!QAccessible::isActive()) return;
-    QAccessibleTableModelChangeEvent event(board, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&event);
+    reset_ = true;
+    cells_.clear();  // every cell is new
+    Schedule();
 }
 
-void PanelChanged(QWidget* statusBar, int panel) {
+void Notifier::PanelChanged(int panel) {
     if (!QAccessible::isActive()) return;
-    auto* iface = QAccessible::queryAccessibleInterface(statusBar);
-    if (QAccessibleInterface* label = iface ? iface->child(panel) : nullptr) {
-        QAccessibleEvent event(label, QAccessible::NameChanged);
+    if (std::find(panels_.begin(), panels_.end(), panel) == panels_.end()) panels_.push_back(panel);
+    Schedule();
+}
+
+void Notifier::Flush() {
+    scheduled_ = false;
+    if (!board_ || !statusBar_ || !QAccessible::isActive()) {
+        cells_.clear();
+        panels_.clear();
+        reset_ = false;
+        return;
+    }
+    const QPoint knight = board_->knightCell ? board_->knightCell() : QPoint(-1, -1);
+    const bool knightMoved = reset_ || knight != knight_;
+    if (!knightMoved && cells_.empty() && panels_.empty()) return;
+    if (reset_) {
+        QAccessibleTableModelChangeEvent event(board_, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&event);
+    } else if (knightMoved && std::find(cells_.begin(), cells_.end(), knight) == cells_.end()) {
+        cells_.push_back(knight);  // the cell entered reads "конь" now
+    }
+    for (const QPoint& cell : std::as_const(cells_)) {
+        if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
+            QAccessibleEvent event(iface, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    // The counts go with the knight: told before the focus, so that a reader that keeps
+    // descriptions reads the new ones when it follows the focus.
+    if (knightMoved && !reset_) {
+        for (const QPoint& cell : {knight_, knight}) {
+            if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
+                QAccessibleEvent event(iface, QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
+    if (knightMoved && board_->hasFocus()) {
+        if (QAccessibleInterface* iface = CellOf(board_, knight.x(), knight.y())) {
+            QAccessibleEvent event(iface, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    knight_ = knight;
+    reset_ = false;
+    cells_.clear();
+
+    QStringList told;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(statusBar_);
+    for (const int panel : std::as_const(panels_)) {
+        if (QAccessibleInterface* label = bar ? bar->child(panel) : nullptr) {
+            QAccessibleEvent event(label, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+            told << statusBar_->panelText(panel);
+        }
+    }
+    panels_.clear();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (!told.isEmpty()) {
+        QAccessibleAnnouncementEvent event(statusBar_, told.join(QStringLiteral(". ")));
         QAccessible::updateAccessibility(&event);
     }
+#endif
 }
 
 }  // namespace accessibility

@@ -127,26 +127,34 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     if (onPainted) onPainted(event->region());
 }
 
-void BoardGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) moveCurrentToPoint(event->position());
-    const QPoint p = event->position().toPoint() - QPoint(Border, Border);
-    if (onMouseDown) onMouseDown(event->button(), p.x(), p.y());
+void BoardGrid::press(Qt::MouseButton button, QPointF widgetPos, bool movesCurrent) {
+    if (movesCurrent && button == Qt::LeftButton) moveCurrentToPoint(widgetPos);
+    const QPoint p = widgetPos.toPoint() - QPoint(Border, Border);
+    if (onMouseDown) onMouseDown(button, p.x(), p.y());
 }
 
-// The second press of a double click moves the knight but not the current cell.
-void BoardGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint() - QPoint(Border, Border);
-    if (onMouseDown) onMouseDown(event->button(), p.x(), p.y());
+void BoardGrid::release(Qt::MouseButton button, QPointF widgetPos) {
+    const QPoint p = widgetPos.toPoint() - QPoint(Border, Border);
+    if (onMouseUp) onMouseUp(button, p.x(), p.y());
 }
+
+void BoardGrid::pressCell(int col, int row) {
+    if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
+    const QPointF centre = QRectF(widgetCellRect(col, row)).center();
+    press(Qt::LeftButton, centre, true);
+    release(Qt::LeftButton, centre);
+}
+
+void BoardGrid::mousePressEvent(QMouseEvent* event) { press(event->button(), event->position(), true); }
+
+// The second press of a double click moves the knight but not the current cell.
+void BoardGrid::mouseDoubleClickEvent(QMouseEvent* event) { press(event->button(), event->position(), false); }
 
 void BoardGrid::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) moveCurrentToPoint(event->position());
 }
 
-void BoardGrid::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint() - QPoint(Border, Border);
-    if (onMouseUp) onMouseUp(event->button(), p.x(), p.y());
-}
+void BoardGrid::mouseReleaseEvent(QMouseEvent* event) { release(event->button(), event->position()); }
 
 void BoardGrid::wheelEvent(QWheelEvent* event) {
     wheelRemainder_ += event->angleDelta().y();

@@ -35,6 +35,9 @@ public:
     bool mouseToCell(int x, int y, int& col, int& row) const;
     // Schedules a repaint of one cell.
     void invalidateCell(int col, int row);
+    // A left-button press and release on a cell, as a pointer makes them: what a screen
+    // reader's press action does.
+    void pressCell(int col, int row);
 
     // Draws the inside of a cell after the grid filled it with the cell colour.
     std::function<void(QPainter&, int col, int row, const QRect&)> onDrawCell;
@@ -45,6 +48,8 @@ public:
     // For screen readers: what stands on a cell, and where the knight is.
     std::function<QString(int col, int row)> describeCell;
     std::function<QPoint()> knightCell;
+    // For screen readers: a cell's longer description, spoken after its name.
+    std::function<QString(int col, int row)> cellDescription;
     // Sees the region of every paint, in widget coordinates.
     std::function<void(const QRegion&)> onPainted;
 
@@ -63,6 +68,9 @@ protected:
 
 private:
     void moveCurrentTo(int col, int row);
+    // Every press and release, from the pointer or from pressCell, in widget coordinates.
+    void press(Qt::MouseButton button, QPointF widgetPos, bool movesCurrent);
+    void release(Qt::MouseButton button, QPointF widgetPos);
     void moveCurrentToPoint(QPointF widgetPos);
     QRect widgetCellRect(int col, int row) const { return cellRect(col, row).translated(Border, Border); }
 

@@ -40,8 +40,9 @@ void FixedDialog::reject() { done(QDialog::Accepted); }
 
 namespace dialogs {
 
-void ShowMessage(QWidget* parent, const QString& text) {
+void ShowMessage(QWidget* parent, const QString& text, const QString& description) {
     QMessageBox box(parent);
+    box.setAccessibleDescription(description);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(QCoreApplication::applicationName());
     box.setTextFormat(Qt::PlainText);

@@ -30,8 +30,9 @@ private:
 
 namespace dialogs {
 
-// A message with an OK button, captioned with the application's name.
-void ShowMessage(QWidget* parent, const QString& text);
+// A message with an OK button, captioned with the application's name; the description is
+// what a screen reader adds to the text.
+void ShowMessage(QWidget* parent, const QString& text, const QString& description = {});
 // A one-line input: OK gives the text as typed, Cancel, Escape or closing gives nothing.
 std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                 const QString& initial);

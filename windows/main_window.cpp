@@ -55,12 +55,9 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
         game_.DrawGrid1MouseDown(x, y);
         // The grid repaints a cell entered with the left button itself; after any other
         // button the knight's new cell is repainted here, so the knight never goes missing.
-        if (game_.MovesMade != moves || game_.CurCol != col || game_.CurRow != row) {
+        if (game_.MovesMade != moves || game_.CurCol != col || game_.CurRow != row)
             DrawGrid1->invalidateCell(game_.CurCol, game_.CurRow);
-            accessibility::CellChanged(DrawGrid1, col, row);
-            accessibility::CellChanged(DrawGrid1, game_.CurCol, game_.CurRow);
-            accessibility::KnightMoved(DrawGrid1, game_.CurCol, game_.CurRow);
-        }
+        notices_->Flush();
     };
     DrawGrid1->onMouseUp = [this](Qt::MouseButton, int, int) { game_.DrawGrid1MouseUp(); };
     DrawGrid1->describeCell = [this](int col, int row) {
@@ -69,12 +66,18 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
         return QStringLiteral("пусто");
     };
     DrawGrid1->knightCell = [this] { return QPoint(game_.CurCol, game_.CurRow); };
+    // The knight's cell tells the counts too, so that landing on it speaks them.
+    DrawGrid1->cellDescription = [this](int col, int row) {
+        if (col != game_.CurCol || row != game_.CurRow) return QString();
+        return StatusBar1->panelText(1) + QStringLiteral(". ") + StatusBar1->panelText(0);
+    };
     DrawGrid1->setFocus();
 
     StatusBar1 = new StatusBar(2, Client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setPanelText(0, QStringLiteral("Возможно вариантов"));
     StatusBar1->setPanelText(1, QStringLiteral("Сделано движений"));
+    notices_ = std::make_unique<accessibility::Notifier>(DrawGrid1, StatusBar1);
 
     // The menu. Shortcuts act with exactly their modifiers (see eventFilter for the keypad).
     QMenuBar* bar = menuBar();
@@ -136,6 +139,8 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     game_.SetBoardSize(5);
 }
 
+TForm1::~TForm1() = default;
+
 QAction* TForm1::AddChoice(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
                           std::function<void()> apply) {
     QAction* action = menu->addAction(caption);
@@ -165,7 +170,7 @@ QSize TForm1::FittedClientSize(int cols, int rows) {
 
 void TForm1::FitBoard(int cols, int rows) {
     DrawGrid1->setGridSize(cols, rows);
-    accessibility::BoardReset(DrawGrid1);
+    notices_->BoardReset();
     const QSize client = FittedClientSize(cols, rows);
     Client->setFixedSize(client);
     StatusBar1->setGeometry(0, client.height() - StatusBar::Height, client.width(), StatusBar::Height);
@@ -179,21 +184,31 @@ void TForm1::SetCurrentCell(int row, int col) {
     DrawGrid1->setCurrentCol(col);
 }
 
-void TForm1::DrawCell(int col, int row) { DrawGrid1->invalidateCell(col, row); }
+void TForm1::DrawCell(int col, int row) {
+    DrawGrid1->invalidateCell(col, row);
+    notices_->CellChanged(col, row);
+}
 
 bool TForm1::MouseToCell(int x, int y, int& col, int& row) const { return DrawGrid1->mouseToCell(x, y, col, row); }
 
 void TForm1::SetStatusText(int panel, std::string_view text) {
-    StatusBar1->setPanelText(panel, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const QString now = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (now == StatusBar1->panelText(panel)) return;
+    StatusBar1->setPanelText(panel, now);
+    notices_->PanelChanged(panel);
 }
 
 void TForm1::ShowMessage(const std::string& text) {
-    // The message's own event loop paints the cells that the last move changed.
-    dialogs::ShowMessage(this, QString::fromStdString(text));
+    // The message's own event loop paints the cells that the last move changed. A screen
+    // reader hears that move first, and the final counts with the message.
+    notices_->Flush();
+    dialogs::ShowMessage(this, QString::fromStdString(text),
+                         StatusBar1->panelText(1) + QStringLiteral(". ") + StatusBar1->panelText(0));
 }
 
 std::optional<std::string> TForm1::InputQuery(const std::string& caption, const std::string& prompt,
                                               const std::string& initial) {
+    notices_->Flush();
     auto answer = dialogs::InputBox(this, QString::fromStdString(caption), QString::fromStdString(prompt),
                                     QString::fromStdString(initial));
     if (!answer) return std::nullopt;
@@ -202,6 +217,7 @@ std::optional<std::string> TForm1::InputQuery(const std::string& caption, const 
 
 void TForm1::ShowRecords(int page) {
     if (!form2_) return;
+    notices_->Flush();
     form2_->PageControl1()->setCurrentIndex(page);
     form2_->exec();
 }

@@ -4,10 +4,14 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <functional>
+#include <memory>
 
 #include "game.h"
 #include "records_table.h"
 
+namespace accessibility {
+class Notifier;
+}
 class BoardGrid;
 class QAction;
 class QActionGroup;
@@ -19,6 +23,7 @@ class TForm1 : public QMainWindow, public game::GameView {
     Q_OBJECT
 public:
     explicit TForm1(records::RecordsTable& records);
+    ~TForm1() override;
 
     void setRecordsWindow(TForm2* form2) { form2_ = form2; }
     void setAboutWindow(TAboutForm* about) { about_ = about; }
@@ -62,4 +67,5 @@ private:
     TForm2* form2_ = nullptr;
     TAboutForm* about_ = nullptr;
     QPixmap knight_;
+    std::unique_ptr<accessibility::Notifier> notices_;
 };

@@ -3,7 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "accessibility.h"
 
 StatusBar::StatusBar(int panels, QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < panels; ++i) texts_ << QString();
@@ -14,7 +13,6 @@ void StatusBar::setPanelText(int panel, const QString& text) {
     if (panel < 0 || panel >= texts_.size() || texts_[panel] == text) return;
     texts_[panel] = text;
     update(QRect(panel * PanelWidth, 0, PanelWidth, Height));
-    accessibility::PanelChanged(this, panel);
 }
 
 void StatusBar::paintEvent(QPaintEvent* event) {

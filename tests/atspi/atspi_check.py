@@ -118,6 +118,62 @@ try:
     check(grid[target].getState().contains(pyatspi.STATE_FOCUSED), "the knight's new cell has the focus")
     check(labels[1].name == "Сделано движений 1", "panel 1 after the move: " + labels[1].name)
 
+    # Every cell can be pressed by assistive technology.
+    def actions(cell):
+        a = cell.queryAction()
+        return [a.getName(i).lower() for i in range(a.nActions)]
+    offered = {tuple(actions(c)) for c in grid.values()}
+    check(offered == {("press",)}, "every cell offers the press action: %s" % offered)
+
+    def listen(seconds, act):
+        heard = []
+        listener = lambda e: heard.append((e.type, e.source.name if e.source else ""))
+        kinds = ["object:property-change:accessible-name", "object:property-change:accessible-description",
+                 "object:state-changed:focused"]
+        pyatspi.Registry.registerEventListener(listener, *kinds)
+        act()
+        until = time.time() + seconds
+        while time.time() < until:
+            context.iteration(False)
+            time.sleep(0.01)
+        pyatspi.Registry.deregisterEventListener(listener, *kinds)
+        return heard
+
+    def press(cell):
+        cell.queryAction().doAction(0)
+
+    # Pressed by its action, a cell no knight's move away, a numbered one and the knight's
+    # own do nothing and say nothing.
+    before = {pos: c.name for pos, c in grid.items()}
+    far = next(pos for pos in grid if abs(pos[0] - target[0]) + abs(pos[1] - target[1]) == 1)
+    heard = listen(0.8, lambda: [press(grid[p]) for p in [far, (kc, kr), target]])
+    check(heard == [], "no move, no event: %s" % heard)
+    check({pos: c.name for pos, c in grid.items()} == before, "no move, no change")
+
+    # A move by the action: each change told once, the new cell focused.
+    (kc, kr) = target
+    target = next((kc + dc, kr + dr) for dc, dr in [(-2, 1), (-2, -1), (-1, -2), (-1, 2), (1, 2), (1, -2), (2, -1), (2, 1)]
+                  if (kc + dc, kr + dr) in grid and grid[(kc + dc, kr + dr)].name.endswith("пусто"))
+    left_before = labels[0].name
+    check(grid[target].description == "", "a free cell has no description")  # and a reader may keep that
+    heard = listen(1.0, lambda: press(grid[target]))
+    left = labels[0].name
+    names = [n for t, n in heard if t == "object:property-change:accessible-name"]
+    vacated = grid[(kc, kr)].name
+    entered = grid[target].name
+    check(vacated.endswith(": 2") and entered.endswith(": конь"), "the action moved the knight: %s / %s" % (vacated, entered))
+    expected = sorted([vacated, entered, "Сделано движений 2"] + ([left] if left != left_before else []))
+    check(sorted(names) == expected, "each name change once: %s" % names)
+    focused = [n for t, n in heard if t == "object:state-changed:focused" and n.endswith("конь")]
+    check(focused == [entered], "the new cell focused once: %s" % focused)
+    counts = "Сделано движений 2. " + left
+    check(grid[target].description == counts, "the knight's cell tells the counts: %r" % grid[target].description)
+    check(grid[(kc, kr)].description == "", "the cell left tells them no more: %r" % grid[(kc, kr)].description)
+    described = [n for t, n in heard if t == "object:property-change:accessible-description"]
+    check(described == [vacated, entered], "both descriptions' changes told once, before the focus: %s" % described)
+    order = [t for t, n in heard if n == entered]
+    check(order[-1:] == ["object:state-changed:focused"], "the focus comes last: %s" % order)
+
     # The About window: a named picture and the credits as text.
     xdotool("key", "ctrl+a")
     picture = wait_for(lambda: find(application, pyatspi.ROLE_IMAGE, lambda n: n.startswith("Рисунок")), 10)
