@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "board_geometry.h"
 #include "game.h"
 
 struct NullView : game::GameView {
@@ -15,12 +16,9 @@ struct NullView : game::GameView {
     }
     void SetCurrentCell(int, int) override {}
     void DrawCell(int, int) override {}
-    // Cells of 30 pixels with a 1-pixel line after each; the last line is outside.
+    // The board's own geometry.
     bool MouseToCell(int x, int y, int& col, int& row) const override {
-        if (x < 0 || y < 0 || x >= cols * 31 - 1 || y >= rows * 31 - 1) return false;
-        col = x / 31;
-        row = y / 31;
-        return true;
+        return board::CellAt(x, y, cols, rows, col, row);
     }
     void SetStatusText(int, std::string_view) override {}
     void ShowMessage(const std::string&) override {}

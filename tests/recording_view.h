@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board_geometry.h"
 #include "game.h"
 
 struct RecordingView : game::GameView {
@@ -32,11 +33,7 @@ struct RecordingView : game::GameView {
         events.push_back("draw " + std::to_string(col) + " " + std::to_string(row));
     }
     bool MouseToCell(int x, int y, int& col, int& row) const override {
-        // Cells of 30 pixels with a 1-pixel line after each, as on screen.
-        if (x < 0 || y < 0 || x >= cols * 31 || y >= rows * 31) return false;
-        col = x / 31;
-        row = y / 31;
-        return true;
+        return board::CellAt(x, y, cols, rows, col, row);
     }
     void SetStatusText(int p, std::string_view view) override {
         const std::string text(view);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board_geometry.h"
 #include "game.h"
 #include "null_view.h"
 #include "records_table.h"
@@ -92,14 +93,14 @@ int main(int argc, char** argv) {
             int x, y;
             if (rng() % 3 == 0) {
                 // Anywhere, off the board too.
-                x = static_cast<int>(rng() % (31 * n + 40)) - 20;
-                y = static_cast<int>(rng() % (31 * n + 40)) - 20;
+                x = static_cast<int>(rng() % (board::Pitch * n + 40)) - 20;
+                y = static_cast<int>(rng() % (board::Pitch * n + 40)) - 20;
             } else {
                 // Aim at a possible move, when there is one.
                 int k = static_cast<int>(rng() % 8);
                 for (int i = 0; i < 8 && !g.CandOk[k]; ++i) k = (k + 1) % 8;
-                x = 31 * g.Cand[k].Col + static_cast<int>(rng() % 31);
-                y = 31 * g.Cand[k].Row + static_cast<int>(rng() % 31);
+                x = board::CellStart(g.Cand[k].Col) + static_cast<int>(rng() % board::Pitch);
+                y = board::CellStart(g.Cand[k].Row) + static_cast<int>(rng() % board::Pitch);
             }
             const int movesBefore = g.MovesMade;
             const bool wasBusy = g.Busy;

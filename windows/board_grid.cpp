@@ -34,22 +34,19 @@ void BoardGrid::setGridSize(int cols, int rows) {
     rows_ = rows;
     curCol_ = std::clamp(curCol_, 0, std::max(0, cols - 1));
     curRow_ = std::clamp(curRow_, 0, std::max(0, rows - 1));
-    // cols × 30 + (cols - 1) lines + 2 × 2 border = 31 × cols + 3
-    setFixedSize(cols * CellSize + (cols - 1) + 2 * Border, rows * CellSize + (rows - 1) + 2 * Border);
+    setFixedSize(board::Extent(cols), board::Extent(rows));
     update();
 }
 
 void BoardGrid::setCurrentRow(int row) { moveCurrentTo(curCol_, row); }
 void BoardGrid::setCurrentCol(int col) { moveCurrentTo(col, curRow_); }
 
-QRect BoardGrid::cellRect(int col, int row) const { return QRect(col * Pitch, row * Pitch, CellSize, CellSize); }
+QRect BoardGrid::cellRect(int col, int row) const {
+    return QRect(board::CellStart(col), board::CellStart(row), CellSize, CellSize);
+}
 
 bool BoardGrid::mouseToCell(int x, int y, int& col, int& row) const {
-    // A line belongs to the cell before it; the inner area ends after the last cell.
-    if (x < 0 || y < 0 || x >= cols_ * Pitch - 1 || y >= rows_ * Pitch - 1) return false;
-    col = x / Pitch;
-    row = y / Pitch;
-    return true;
+    return board::CellAt(x, y, cols_, rows_, col, row);
 }
 
 void BoardGrid::invalidateCell(int col, int row) { update(widgetCellRect(col, row)); }
@@ -95,9 +92,10 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     const QColor cellColour = CellColour;
     // Only the cells the region touches.
     const QRect bounds = region.boundingRect() & inner;
-    const int firstCol = bounds.isEmpty() ? cols_ : std::max(0, bounds.left() / Pitch);
-    const int lastCol = std::min(cols_ - 1, bounds.right() / Pitch);
-    const int firstRow = std::max(0, bounds.top() / Pitch), lastRow = std::min(rows_ - 1, bounds.bottom() / Pitch);
+    const int firstCol = bounds.isEmpty() ? cols_ : board::FirstCellReached(bounds.left());
+    const int lastCol = board::LastCellReached(bounds.right(), cols_);
+    const int firstRow = board::FirstCellReached(bounds.top());
+    const int lastRow = board::LastCellReached(bounds.bottom(), rows_);
     for (int col = firstCol; col <= lastCol; ++col) {
         for (int row = firstRow; row <= lastRow; ++row) {
             const QRect rect = cellRect(col, row);

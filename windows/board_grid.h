@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "board_geometry.h"
+
 // A frame one logical pixel wide on the rectangle's own outermost pixels, drawn with
 // fills so that it stays on those pixels at any scale.
 void FrameRect(QPainter& p, const QRect& r, const QColor& colour);
@@ -14,9 +16,9 @@ void FrameRect(QPainter& p, const QRect& r, const QColor& colour);
 class BoardGrid : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int Border = 2;
-    static constexpr int CellSize = 30;
-    static constexpr int Pitch = CellSize + 1;  // a cell and the line after it
+    static constexpr int Border = board::Border;
+    static constexpr int CellSize = board::CellSize;
+    static constexpr int Pitch = board::Pitch;
 
     explicit BoardGrid(QWidget* parent = nullptr);
 

@@ -162,8 +162,8 @@ QAction* TForm1::AddSize(QMenu* menu, QActionGroup* group, const char* name, con
 }
 
 QSize TForm1::FittedClientSize(int cols, int rows) {
-    const int gridWidth = cols * BoardGrid::CellSize + (cols - 1) + 2 * BoardGrid::Border;
-    const int gridHeight = rows * BoardGrid::CellSize + (rows - 1) + 2 * BoardGrid::Border;
+    const int gridWidth = board::Extent(cols);
+    const int gridHeight = board::Extent(rows);
     const int width = GridLeft + gridWidth + 2 < MinClientWidth ? MinClientWidth : GridLeft + gridWidth + 2;
     return {width, GridTop + gridHeight + 2 + StatusBar::Height};
 }
@@ -224,10 +224,9 @@ void TForm1::ShowRecords(int page) {
 
 void TForm1::DrawGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect) {
     // The frame lies on the cell's own outermost pixels; the grid already filled the cell.
-    Q_UNUSED(rect);
-    FrameRect(p, DrawGrid1->cellRect(col, row), QColor(0, 0, 255));
-    const int x = col * BoardGrid::CellSize + col;
-    const int y = row * BoardGrid::CellSize + row;
+    FrameRect(p, rect, QColor(0, 0, 255));
+    const int x = rect.left();
+    const int y = rect.top();
     if (game_.Board[col][row] > 0) {
         p.setPen(QColor(0, 0, 128));
         p.setClipping(false);  // a long number runs past the cell, as it always has
