@@ -63,6 +63,7 @@ protected:
     QString display;
     QProcess xvfb;
     QProcess weston;
+    QProcess wm;
     QProcess game;
     bool printWaylandLog = true;
     QString window;
@@ -71,7 +72,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         // Xvfb picks a free display itself and says which once it is ready: a display
         // number free in this /tmp may still be taken in another (its socket is abstract too).
-        xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", ScreenSize() + "x24", "-nolisten", "tcp",
                                              "-noreset"});
         if (xvfb.waitForStarted(5000)) {
             QByteArray said;
@@ -89,11 +90,16 @@ protected:
         if (Wayland()) {
             StartWeston(env);
             ASSERT_FALSE(HasFatalFailure());
+        } else if (WindowManager()) {
+            StartOpenbox();
+            if (IsSkipped() || HasFatalFailure()) return;
+            env.insert("DISPLAY", display);
+            env.insert("QT_QPA_PLATFORM", "xcb");
         } else {
             env.insert("DISPLAY", display);
             env.insert("QT_QPA_PLATFORM", "xcb");
         }
-        if (!ScaleFactor().isEmpty()) env.insert("QT_SCALE_FACTOR", ScaleFactor());
+        if (!ScaleFactor().isEmpty()) env.insert(ScaleVariable(), ScaleFactor());
         Environment(env);
         BeforeStart();
         game.setProcessEnvironment(env);
@@ -129,6 +135,8 @@ protected:
         if (!errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
         weston.terminate();
         if (weston.state() != QProcess::NotRunning && !weston.waitForFinished(5000)) weston.kill();
+        wm.terminate();
+        if (wm.state() != QProcess::NotRunning && !wm.waitForFinished(5000)) wm.kill();
         xvfb.terminate();
         if (!xvfb.waitForFinished(5000)) xvfb.kill();
     }
@@ -158,6 +166,35 @@ protected:
         env.insert("QT_QPA_PLATFORM", "wayland");
     }
 
+    // A real window manager on the display: frames, title bars, the work area.
+    void StartOpenbox() {
+        QProcessEnvironment env = ToolEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("HOME", dir.path());
+        wm.setProcessEnvironment(env);
+        wm.setProcessChannelMode(QProcess::MergedChannels);
+        wm.start(QStringLiteral("openbox"), {"--sm-disable"});
+        if (!wm.waitForStarted(5000)) GTEST_SKIP() << "openbox could not be started: " << wm.errorString().toStdString();
+        // Ready once it has claimed the screen: the root window names it as the window manager.
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until && wm.state() == QProcess::Running &&
+               !Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+            QThread::msleep(100);
+        if (wm.state() != QProcess::Running) GTEST_SKIP() << "openbox ended: " << wm.readAll().toStdString();
+        ASSERT_TRUE(Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) << "openbox never took the screen";
+    }
+
+    // A tool of the X display, its standard output.
+    QString Tool(const QString& program, const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = ToolEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
     QString X(const QStringList& args) {
         QProcess p;
         QProcessEnvironment env = ToolEnvironment();
@@ -178,7 +215,10 @@ protected:
     }
 
     virtual QString ScaleFactor() const { return {}; }
+    virtual QString ScaleVariable() const { return QStringLiteral("QT_SCALE_FACTOR"); }
+    virtual QString ScreenSize() const { return QStringLiteral("1024x768"); }
     virtual bool Wayland() const { return false; }
+    virtual bool WindowManager() const { return false; }
     virtual void BeforeStart() {}
     virtual void Environment(QProcessEnvironment&) {}
     virtual QStringList Arguments() const { return {}; }
@@ -314,13 +354,15 @@ TEST_F(XSession, PlaysWithRealInput) {
     shot = Screenshot();
     EXPECT_GT(KnightMatch(shot, cell(3, 3), knight), 95);
 
-    // 6 picks 15 × 15: the window grows to the right and downwards from the same corner.
+    // 6 picks 15 × 15: the window grows to the right and downwards from the same corner,
+    // and is moved up just as far as needed to end at the screen's bottom edge.
     Key("6");
     const Geometry big = WindowGeometry();
     EXPECT_EQ(big.width, 472);
     EXPECT_EQ(big.height - menuBar, 489);
     EXPECT_EQ(big.x, g.x);
-    EXPECT_EQ(big.y, g.y);
+    ASSERT_GT(g.y + big.height, 768) << "the centred window would run off the screen";
+    EXPECT_EQ(big.y + big.height, 768);
 
     // Shift+1 and the keypad's 1 do nothing; 1 goes back to 5 × 5.
     Key("shift+1");
@@ -597,16 +639,26 @@ TEST_F(XSessionUserData, RecordsGoToTheDataFolder) {
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the data folder is the user's own";
 }
 
-// A scale factor asked for, and the whole scale the game rounds it to.
+// A scale factor asked for, and the whole scale the game rounds it to. Asked for by the
+// whole application's factor, a screen's factor, or the screen's own DPI (Xft.dpi).
 struct Scale {
     const char* asked;
     int drawn;
+    const char* variable = "QT_SCALE_FACTOR";
 };
-void PrintTo(const Scale& s, std::ostream* os) { *os << "QT_SCALE_FACTOR=" << s.asked; }
+void PrintTo(const Scale& s, std::ostream* os) { *os << s.variable << "=" << s.asked; }
 
 class XSessionScaled : public XSession, public ::testing::WithParamInterface<Scale> {
 protected:
-    QString ScaleFactor() const override { return QString::fromLatin1(GetParam().asked); }
+    bool Dpi() const { return QByteArray(GetParam().variable) == "Xft.dpi"; }
+    QString ScaleFactor() const override { return Dpi() ? QString() : QString::fromLatin1(GetParam().asked); }
+    QString ScaleVariable() const override { return QString::fromLatin1(GetParam().variable); }
+    void BeforeStart() override {
+        // The desktop's own setting, as xrdb leaves it on the root window.
+        if (Dpi())
+            Tool("xprop", {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                           QStringLiteral("Xft.dpi:\t%1\n").arg(GetParam().asked)});
+    }
 };
 
 // The game draws at whole scales only, so that every frame and line has one width; at
@@ -658,6 +710,130 @@ TEST_P(XSessionScaled, DrawsAtAWholeScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, XSessionScaled,
-                         ::testing::Values(Scale{"1.25", 1}, Scale{"1.5", 2}, Scale{"2", 2}),
-                         [](const auto& info) { return "asked_" + QString::fromLatin1(info.param.asked)
-                                                                      .replace('.', '_').toStdString(); });
+                         ::testing::Values(Scale{"1.25", 1}, Scale{"1.5", 2}, Scale{"2", 2},
+                                           Scale{"1.5", 2, "QT_SCREEN_SCALE_FACTORS"}, Scale{"144", 2, "Xft.dpi"}),
+                         [](const auto& info) {
+                             const QString by = QString::fromLatin1(info.param.variable) == "QT_SCALE_FACTOR"
+                                                    ? QStringLiteral("asked_")
+                                                    : QString::fromLatin1(info.param.variable).toLower() + "_";
+                             QString name = by + QString::fromLatin1(info.param.asked);
+                             return name.replace('.', '_').toStdString();
+                         });
+
+// Under a real window manager: openbox draws the frames and keeps the work area.
+class XSessionOpenbox : public XSession {
+protected:
+    bool WindowManager() const override { return true; }
+
+    QString Property(const QString& window, const QString& name) { return Tool("xprop", {"-id", window, name}); }
+    // The frame the window manager drew around a window: left, right, top, bottom.
+    QList<int> FrameExtents(const QString& window) {
+        QList<int> extents;
+        for (const QString& v : Property(window, "_NET_FRAME_EXTENTS").section('=', 1).split(',', Qt::SkipEmptyParts))
+            extents << v.trimmed().toInt();
+        return extents.size() == 4 ? extents : QList<int>{0, 0, 0, 0};
+    }
+    // The game's windows besides the main one, once `count` windows are up.
+    QString OtherWindow(int count) {
+        EXPECT_TRUE(WaitForWindows(count));
+        for (const QString& w : GameWindows())
+            if (w != window) return w;
+        return {};
+    }
+};
+
+// Fixed-size windows offer neither maximize nor resize; the main window can be
+// minimized, and a minimized dialog takes its main window with it.
+TEST_F(XSessionOpenbox, FixedSizeWindowsOfferNeitherMaximizeNorResize) {
+    auto offers = [&](const QString& w) { return Property(w, "_NET_WM_ALLOWED_ACTIONS"); };
+    const QString main = offers(window);
+    EXPECT_TRUE(main.contains("_NET_WM_ACTION_MINIMIZE")) << main.toStdString();
+    EXPECT_TRUE(main.contains("_NET_WM_ACTION_CLOSE")) << main.toStdString();
+    // Several sizes of the icon for docks and task switchers, not one blown up.
+    const QString icon = Property(window, "_NET_WM_ICON");
+    for (const char* size : {"16 x 16", "32 x 32", "48 x 48", "64 x 64", "128 x 128"})
+        EXPECT_TRUE(icon.contains(QStringLiteral("Icon (%1)").arg(size))) << size;
+
+    Key("ctrl+a");
+    const QString aboutWindow = OtherWindow(2);
+    ASSERT_FALSE(aboutWindow.isEmpty()) << "the About window never opened";
+    const QString about = offers(aboutWindow);
+    Key("Return");
+    Key("ctrl+r");
+    const QString recordsWindow = OtherWindow(2);
+    ASSERT_FALSE(recordsWindow.isEmpty()) << "the records window never opened";
+    const QString records = offers(recordsWindow);
+    for (const QString* offered : {&main, &about, &records}) {
+        EXPECT_FALSE(offered->contains("MAXIMIZE")) << offered->toStdString();
+        EXPECT_FALSE(offered->contains("_NET_WM_ACTION_RESIZE")) << offered->toStdString();
+    }
+
+    // The records window minimized: the main window goes with it.
+    X({"windowminimize", "--sync", recordsWindow});
+    Settle();
+    EXPECT_TRUE(Property(window, "WM_STATE").contains("Iconic")) << Property(window, "WM_STATE").toStdString();
+    EXPECT_EQ(game.state(), QProcess::Running);
+}
+
+// A board size and the screen it is chosen on, and where the window stood before.
+struct Fit {
+    const char* screen;
+    bool fromCorner;  // moved to the bottom-right corner first, or where it was centred
+};
+void PrintTo(const Fit& f, std::ostream* os) { *os << f.screen << (f.fromCorner ? " from the corner" : ""); }
+
+class XSessionOpenboxScreen : public XSessionOpenbox, public ::testing::WithParamInterface<Fit> {
+protected:
+    QString ScreenSize() const override { return QString::fromLatin1(GetParam().screen); }
+};
+
+// Choosing 15 × 15 keeps the whole frame on the screen where it fits, moved left or up as
+// little as needed; where it cannot fit, its top-left corner and title bar stay on it.
+TEST_P(XSessionOpenboxScreen, LargestBoardStaysOnTheScreen) {
+    const QStringList wh = QString::fromLatin1(GetParam().screen).split('x');
+    const QRect screen(0, 0, wh[0].toInt(), wh[1].toInt());
+    // The client window where it stands on the root window, and the frame around it.
+    auto frame = [&] {
+        const QString info = Tool("xwininfo", {"-id", window});
+        auto value = [&](const char* key) { return info.section(key, 1).section('\n', 0, 0).trimmed().toInt(); };
+        const QList<int> e = FrameExtents(window);
+        return QRect(value("Absolute upper-left X:") - e[0], value("Absolute upper-left Y:") - e[2],
+                     value("Width:") + e[0] + e[1], value("Height:") + e[2] + e[3]);
+    };
+    if (GetParam().fromCorner) {
+        // openbox places the frame's top-left where it is asked to.
+        const QRect f = frame();
+        X({"windowmove", "--sync", window, QString::number(screen.width() - f.width()),
+           QString::number(screen.height() - f.height())});
+        Settle();
+    }
+    const QRect before = frame();
+    ASSERT_TRUE(screen.contains(before)) << before.x() << "," << before.y() << " " << before.width() << "x" << before.height();
+    Key("6");
+    const QRect after = frame();
+    EXPECT_EQ(WindowGeometry().width, 472);
+    if (after.height() <= screen.height()) {
+        EXPECT_TRUE(screen.contains(after)) << after.x() << "," << after.y() << " " << after.width() << "x"
+                                            << after.height();
+        // As little as needed: an edge it was pushed from is the screen's own.
+        if (after.y() != before.y()) {
+            EXPECT_EQ(after.bottom(), screen.bottom());
+        }
+        if (after.x() != before.x()) {
+            EXPECT_EQ(after.right(), screen.right());
+        }
+    } else {
+        EXPECT_EQ(after.topLeft().y(), 0) << "the title bar at the screen's top";
+        EXPECT_GE(after.x(), 0);
+        EXPECT_LE(after.right(), screen.right());
+    }
+    Key("Escape");
+    EXPECT_EQ(EndedCleanly().size(), 2040);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, XSessionOpenboxScreen,
+                         ::testing::Values(Fit{"1024x768", false}, Fit{"1024x768", true}, Fit{"800x600", false},
+                                           Fit{"800x600", true}, Fit{"640x480", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.screen) + (info.param.fromCorner ? "_from_corner" : "");
+                         });
