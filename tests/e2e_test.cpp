@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -65,7 +66,6 @@ protected:
     QProcess weston;
     QProcess wm;
     QProcess game;
-    bool printWaylandLog = true;
     QString window;
 
     void SetUp() override {
@@ -124,14 +124,7 @@ protected:
             game.kill();
             game.waitForFinished(5000);
         }
-        QByteArray errors = game.readAllStandardError();
-        if (!printWaylandLog) {
-            // Only what is not the client's log of Wayland requests and events.
-            QByteArray rest;
-            for (const QByteArray& line : errors.split('\n'))
-                if (!line.startsWith('[') && !line.trimmed().isEmpty()) rest += line + '\n';
-            errors = rest;
-        }
+        const QByteArray errors = game.readAllStandardError();
         if (!errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
         weston.terminate();
         if (weston.state() != QProcess::NotRunning && !weston.waitForFinished(5000)) weston.kill();
@@ -506,6 +499,20 @@ TEST_F(XSessionReadOnlyRecords, FailedSaveOnInterruptGoesToStandardError) { EndO
 class WaylandSession : public XSession {
 protected:
     bool Wayland() const override { return true; }
+    // The client's log of requests and events, in a file: the game must never wait for
+    // somebody to read it from a pipe.
+    QString LogFile() const { return dir.filePath("wayland.log"); }
+    QByteArray Log() {
+        QFile f(LogFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void BeforeStart() override { game.setStandardErrorFile(LogFile()); }
+    void TearDown() override {
+        XSession::TearDown();
+        // What is not the log itself: the toolkit's warnings, a sanitizer's report.
+        for (const QByteArray& line : Log().split('\n'))
+            if (!line.startsWith('[') && !line.trimmed().isEmpty()) std::fprintf(stderr, "%s\n", line.constData());
+    }
     // The client's requests on standard error, to read its app id from.
     void Environment(QProcessEnvironment& env) override {
         env.insert("WAYLAND_DEBUG", "client");
@@ -543,80 +550,118 @@ protected:
     }
 };
 
-// Fixed-size windows get a maximize button on Wayland; pressing it must neither end the
-// game (the compositor closes a client whose surface does not fill the maximized size)
-// nor stop it: the game goes on maximized, and again once restored.
-TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
+// Fixed-size windows get maximize buttons on Wayland, and the compositor configures a
+// maximized window to the output's size, which it must then have: one that draws at its
+// own size is a protocol error that ends the game. Pressed again and again, with moves in
+// between, the button leaves the main window and the About window as they were.
+TEST_F(WaylandSession, MaximizeLeavesFixedSizeWindowsAsTheyAre) {
     auto board = WaitForBoard();
     ASSERT_TRUE(board) << "the game never showed its board";
     // The compositor matches the window to its desktop entry by the app id.
-    QByteArray requests;
-    game.setReadChannel(QProcess::StandardError);
-    const auto until = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < until && !requests.contains("set_app_id(")) {
-        game.waitForReadyRead(200);
-        requests += game.readAllStandardError();
-    }
+    QByteArray requests = Log();
     const int at = requests.indexOf("set_app_id(");
     EXPECT_EQ(requests.mid(at, requests.indexOf(')', at) - at + 1), QByteArray("set_app_id(\"org.example.prygunets\")"));
-    printWaylandLog = false;  // the rest of the client's log is of no interest
     ClickAt(board->x() + 50, board->y() + 165);  // on the status bar: the window takes the keyboard
     Key("9");
     Key("space");
     board = Board(Screenshot());
     ASSERT_TRUE(board);
     const QPoint normal = *board;
-
-    ClickAt(MaximizeButton(normal, 406).x(), MaximizeButton(normal, 406).y());
-    QThread::msleep(500);
-    ASSERT_EQ(game.state(), QProcess::Running) << "the compositor closed the game";
-    board = Board(Screenshot());
-    ASSERT_TRUE(board) << "no board after maximizing";
-    EXPECT_LT(board->x(), 20) << "maximized: the window at the output's left";
-    ASSERT_EQ(game.state(), QProcess::Running);
-
-    // A move on the maximized window: (0, 0) -> (1, 2) numbers the corner.
     // Weston draws the pointer into the screenshots: it is moved off the board after a click.
-    auto playAt = [&](QPoint b, QPoint cell) {
-        ClickAt(b.x() + 31 * cell.x() + 15, b.y() + 31 * cell.y() + 15);
-        X({"mousemove", "--sync", QString::number(b.x() + 300), QString::number(b.y() + 100)});
+    auto away = [&] {
+        X({"mousemove", "--sync", QString::number(normal.x() + 300), QString::number(normal.y() + 100)});
         Settle();
     };
-    playAt(*board, {1, 2});
-    QImage shot = Screenshot();
-    ASSERT_EQ(game.state(), QProcess::Running) << "a repaint of the maximized window ended the game";
-    int ink = 0;
-    for (int y = 6; y < 20; ++y)
-        for (int x = 6; x < 20; ++x)
-            if (IsNavyInk(shot.pixel(*board + QPoint(x, y)))) ++ink;
-    EXPECT_GT(ink, 8) << "the move numbered the corner";
-    // Another board size while maximized: the window keeps the compositor's size.
-    Key("6");
-    QThread::msleep(300);
-    ASSERT_EQ(game.state(), QProcess::Running) << "a new board size on the maximized window ended the game";
-    Key("9");
-    Key("space");
+    away();
+    // Right of the 406-pixel surface: the desktop, unless the window grew over it.
+    const QPoint outside = normal + QPoint(420, 60);
+    const QRgb desktop = Screenshot().pixel(outside);
 
-    // Restore: the same button, now at the output's right edge.
-    ClickAt(MaximizeButton(*board, 1000).x(), MaximizeButton(*board, 1000).y());
-    QThread::msleep(500);
-    ASSERT_EQ(game.state(), QProcess::Running) << "restoring ended the game";
-    board = Board(Screenshot());
-    ASSERT_TRUE(board) << "no board after restoring";
-    EXPECT_GT(board->x(), 20) << "restored: the window back to its own size";
-    // Fitted to the 15 × 15 board: the first row's last frame, then the border's light edge.
-    // (The window keeps its top-left corner, so its bottom may lie below the output's.)
-    shot = Screenshot();
-    EXPECT_TRUE(IsBlue(shot.pixel(*board + QPoint(31 * 14 + 29, 10))));
-    EXPECT_EQ(shot.pixel(*board + QPoint(31 * 15, 10)), qRgb(255, 255, 255));
-    playAt(*board, {1, 2});  // a new game from the corner: (0, 0) -> (1, 2)
-    playAt(*board, {3, 3});  // (1, 2) -> (3, 3)
-    ASSERT_EQ(game.state(), QProcess::Running);
-    EXPECT_GT(KnightMatch(Screenshot(), *board + QPoint(31 * 3, 31 * 3),
+    // A knight's tour from the corner, one move after each press.
+    const QPoint tour[] = {{1, 2}, {3, 3}, {4, 1}, {2, 0}, {0, 1}, {2, 2}, {4, 3}, {3, 1}};
+    int press = 0;
+    for (QPoint cell : tour) {
+        ++press;
+        const QPoint button = MaximizeButton(normal, 406);
+        ClickAt(button.x(), button.y());
+        QThread::msleep(300);
+        ASSERT_EQ(game.state(), QProcess::Running) << "press " << press << " ended the game";
+        away();
+        QImage shot = Screenshot();
+        EXPECT_EQ(Board(shot), normal) << "press " << press << ": the board moved";
+        EXPECT_EQ(shot.pixel(outside), desktop) << "press " << press << ": the window grew";
+        ClickAt(normal.x() + 31 * cell.x() + 15, normal.y() + 31 * cell.y() + 15);
+        away();
+        ASSERT_EQ(game.state(), QProcess::Running) << "the move after press " << press << " ended the game";
+    }
+    QImage shot = Screenshot();
+    EXPECT_GT(KnightMatch(shot, normal + QPoint(31 * 3, 31 * 1),
                           QImage(QStringLiteral(KNIGHT_BMP)).convertToFormat(QImage::Format_RGB32)),
               95)
-        << "the knight moved on the restored window";
+        << "every move was made";
 
+    // The About window: found where the compositor put it, as what changed on the screen;
+    // opened again until it stands clear of the main window.
+    const QImage before = shot;
+    std::optional<QRect> about;
+    QImage shown;
+    for (int attempt = 0; attempt < 8 && !about; ++attempt) {
+        Key("ctrl+a");
+        QThread::msleep(500);
+        shown = Screenshot();
+        QRect changed;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != before.pixel(x, y) &&
+                    !QRect(normal.x() - 8, normal.y() - 60, 410, 250).contains(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        // Its whole surface: 258 × 164 inside the toolkit's frame.
+        if (changed.size() == QSize(258 + 6, 164 + 33)) {
+            about = changed;
+        } else {
+            Key("Return");
+            QThread::msleep(300);
+        }
+    }
+    if (!about) {
+        std::printf("the About window never stood clear of the main window: its title bar was not tried\n");
+    } else {
+        std::printf("the About window at %d,%d\n", about->x(), about->y());
+        const QPoint button(about->right() + 1 - 8 - 18 - 5 - 9, about->top() + 15);
+        for (int i = 0; i < 3; ++i) {
+            ClickAt(button.x(), button.y());
+            QThread::msleep(300);
+            ASSERT_EQ(game.state(), QProcess::Running) << "a press on the About window's maximize ended the game";
+        }
+        X({"mousemove", "--sync", QString::number(about->left() - 5), QString::number(about->top() - 5)});
+        Settle();
+        const QImage pressed = Screenshot();
+        // The picture and the button where they were; the desktop beside the window as it was.
+        const QRect picture(about->left() + 3 + 4, about->top() + 33 + 4, 80, 120);
+        EXPECT_TRUE(pressed.copy(picture) == shown.copy(picture)) << "the About window kept its place";
+        const QPoint beside = about->bottomRight() + QPoint(12, 12);
+        EXPECT_EQ(pressed.pixel(beside), before.pixel(beside)) << "the About window did not grow";
+        Key("Return");
+    }
+
+    // Every window pinned to its size again: the last size hints it sent are equal.
+    requests = Log();
+    EXPECT_FALSE(requests.contains("error")) << "a protocol error";
+    QMap<QByteArray, QByteArray> minimum, maximum;
+    for (const QByteArray& line : requests.split('\n')) {
+        const int m = line.indexOf("-> xdg_toplevel@");
+        if (m < 0) continue;
+        const QByteArray rest = line.mid(m + 3);
+        const QByteArray object = rest.left(rest.indexOf('.'));
+        if (rest.contains(".set_min_size(")) minimum[object] = rest.mid(rest.indexOf('('));
+        if (rest.contains(".set_max_size(")) maximum[object] = rest.mid(rest.indexOf('('));
+    }
+    EXPECT_FALSE(minimum.isEmpty());
+    for (auto it = minimum.cbegin(); it != minimum.cend(); ++it)
+        EXPECT_EQ(it.value(), maximum.value(it.key())) << it.key().toStdString() << ": minimum and maximum size";
+
+    // Weston gives the keyboard back to no window once a dialog is gone: a click does.
+    ClickAt(normal.x() + 50, normal.y() + 165);
     Key("Escape");
     EXPECT_EQ(EndedCleanly().size(), 2040);
 }
