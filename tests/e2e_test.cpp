@@ -882,3 +882,39 @@ INSTANTIATE_TEST_SUITE_P(Screens, XSessionOpenboxScreen,
                          [](const auto& info) {
                              return std::string(info.param.screen) + (info.param.fromCorner ? "_from_corner" : "");
                          });
+
+// With no display at all, the options that need none are answered, never by a signal.
+TEST(WithoutADisplay, HelpVersionAndUnknownOptions) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* option;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"--help", 0, "--user-data", ""},
+        {"--help-all", 0, "--platform <platformName[:options]>", ""},
+        {"--version", 0, "prygunets 1.0", ""},
+        {"--bogus", 1, "", "Unknown option 'bogus'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        QProcess p;
+        QProcessEnvironment env = GameEnvironment(dir.path());
+        env.remove("XDG_RUNTIME_DIR");
+        p.setProcessEnvironment(env);  // no DISPLAY, no WAYLAND_DISPLAY
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(PRYGUNETS_BINARY), {c.option});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.out))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromLatin1(c.err))) << err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(out.startsWith("Usage: prygunets") || out.startsWith("prygunets ")) << out.toStdString();
+        }
+    }
+}
