@@ -808,15 +808,39 @@ TEST_F(XSessionOpenbox, FixedSizeWindowsOfferNeitherMaximizeNorResize) {
     const QString recordsWindow = OtherWindow(2);
     ASSERT_FALSE(recordsWindow.isEmpty()) << "the records window never opened";
     const QString records = offers(recordsWindow);
-    for (const QString* offered : {&main, &about, &records}) {
-        EXPECT_FALSE(offered->contains("MAXIMIZE")) << offered->toStdString();
-        EXPECT_FALSE(offered->contains("_NET_WM_ACTION_RESIZE")) << offered->toStdString();
-    }
 
     // The records window minimized: the main window goes with it.
     X({"windowminimize", "--sync", recordsWindow});
     Settle();
     EXPECT_TRUE(Property(window, "WM_STATE").contains("Iconic")) << Property(window, "WM_STATE").toStdString();
+    ASSERT_EQ(game.state(), QProcess::Running);
+    X({"windowactivate", "--sync", recordsWindow});
+    Settle();
+    Key("Return");
+
+    // A game's end: its message, then the name prompt. From the corner, (1,2) (3,1) (2,3)
+    // (0,4) leaves the knight no move.
+    X({"windowactivate", "--sync", window});
+    Settle();
+    Key("9");
+    Key("space");
+    const auto board = FindBoard(Screenshot(), WindowGeometry());
+    ASSERT_TRUE(board) << "no board frame found";
+    for (QPoint c : {QPoint(1, 2), QPoint(3, 1), QPoint(2, 3), QPoint(0, 4)})
+        ClickAt(board->x() + 31 * c.x() + 15, board->y() + 31 * c.y() + 15);
+    const QString messageWindow = OtherWindow(2);
+    ASSERT_FALSE(messageWindow.isEmpty()) << "no end-of-game message";
+    const QString message = offers(messageWindow);
+    Key("Return");
+    QThread::msleep(300);
+    const QString promptWindow = OtherWindow(2);
+    ASSERT_FALSE(promptWindow.isEmpty()) << "no name prompt";
+    EXPECT_NE(promptWindow, messageWindow);
+    const QString prompt = offers(promptWindow);
+    for (const QString* offered : {&main, &about, &records, &message, &prompt}) {
+        EXPECT_FALSE(offered->contains("MAXIMIZE")) << offered->toStdString();
+        EXPECT_FALSE(offered->contains("_NET_WM_ACTION_RESIZE")) << offered->toStdString();
+    }
     EXPECT_EQ(game.state(), QProcess::Running);
 }
 
