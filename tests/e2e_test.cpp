@@ -641,8 +641,15 @@ TEST_F(WaylandSession, MaximizeLeavesFixedSizeWindowsAsTheyAre) {
         EXPECT_TRUE(pressed.copy(picture) == shown.copy(picture)) << "the About window kept its place";
         const QPoint beside = about->bottomRight() + QPoint(12, 12);
         EXPECT_EQ(pressed.pixel(beside), before.pixel(beside)) << "the About window did not grow";
-        Key("Return");
+        // Its minimize button: xdg-shell has no way to ask a minimized window back, and the
+        // main window waits for this one, so the game shows it again at once.
+        const QPoint minimize = button - QPoint(23, 0);
+        ClickAt(minimize.x(), minimize.y());
+        QThread::msleep(500);
+        ASSERT_EQ(game.state(), QProcess::Running);
+        EXPECT_TRUE(Log().contains("set_minimized()")) << "the button was not pressed";
     }
+    Key("Return");  // closes the About window, which has the keyboard again
 
     // Every window pinned to its size again: the last size hints it sent are equal.
     requests = Log();

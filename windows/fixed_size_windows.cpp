@@ -21,6 +21,7 @@ public:
         handle_->installEventFilter(this);
         // Also the title bar's own request, which reaches the window before the compositor answers it.
         connect(handle_, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized) Minimized();
             if (!(state & Large)) return;
             Unpin();
             if (!confirmed_) requested_.start();
@@ -57,6 +58,20 @@ private:
         if (watched == window_ && event->type() == QEvent::Resize && restoring_)
             QTimer::singleShot(0, this, [this] { Repin(); });
         return false;
+    }
+
+    // A modal window that xdg-shell has minimized cannot be asked back, and would leave its
+    // main window blocked: it is shown again at once, as a new surface. (Under X11 the
+    // window manager minimizes the main window with it, and restores both.)
+    void Minimized() {
+        if (!window_->isModal() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+        QTimer::singleShot(0, window_, [w = window_] {
+            if (!w->isVisible()) return;
+            // The widget's own hide and show, not the dialog's, which would end its event loop.
+            w->QWidget::setVisible(false);
+            w->QWidget::setVisible(true);
+            w->activateWindow();
+        });
     }
 
     void Unpin() {
