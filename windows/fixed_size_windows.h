@@ -5,7 +5,8 @@
 // draws at its own fixed size is a protocol error, which ends the connection and with it
 // the game. So a fixed-size window takes whatever size the compositor gives it while it
 // is maximized or fullscreen, asks at once to be a normal window again, and is pinned to
-// its own size once the compositor has given that back.
+// its own size once the compositor has given that back. A modal window minimized there
+// is shown again: nothing could bring it back, and its main window would wait for it.
 #pragma once
 
 #include <QObject>
