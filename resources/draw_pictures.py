@@ -2,9 +2,12 @@
 """Draws the game's pictures: the knight, the icon and the About picture.
 
 Standard library only, except for the JPEG step, which uses ImageMagick's
-`convert` on the drawn PPM. Run from this folder; the outputs are committed.
+`convert` on the drawn PPM. Run from this folder, the knight and About pictures
+are drawn and committed; `--icons FOLDER` draws the icon in every size, which the
+build does.
 """
 import struct
+import sys
 import subprocess
 import zlib
 
@@ -189,18 +192,32 @@ def about(scale):
     return c
 
 
+# The sizes of the icon theme; 32 and 64 are the original 16-colour icon and its double.
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def icons(folder):
+    """Every icon, drawn afresh into `folder`: the build makes them from this drawing."""
+    for size in ICON_SIZES:
+        path = "%s/icon-%d.png" % (folder, size)
+        if size in (32, 64):
+            c, palette = icon(size // 32)
+            write_png16(path, c, palette, TRANSPARENT)
+        else:
+            write_png_rgba(path, large_icon(size))
+    with open("%s/icon.svg" % folder, "w") as f:
+        f.write(svg_icon())
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--icons":
+        icons(sys.argv[2])
+        return
     for scale, suffix in ((1, ""), (2, "@2x")):
         write_bmp24("knight%s.bmp" % suffix, knight(scale))
-        c, palette = icon(scale)
-        write_png16("icon%s.png" % suffix, c, palette, TRANSPARENT)
         write_ppm("about%s.ppm" % suffix, about(scale))
         subprocess.run(["convert", "about%s.ppm" % suffix, "-quality", "92", "about%s.jpg" % suffix], check=True)
         subprocess.run(["rm", "-f", "about%s.ppm" % suffix], check=True)
-    for size in (48, 128, 256):
-        write_png_rgba("icon-%d.png" % size, large_icon(size))
-    with open("icon.svg", "w") as f:
-        f.write(svg_icon())
 
 
 if __name__ == "__main__":

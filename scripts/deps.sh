@@ -25,10 +25,10 @@ if [ "${1:-}" = hint ]; then
 fi
 
 packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
-# qt6-wayland: a Wayland session gets a native window.
-packages="$packages qt6-wayland"
+# qt6-wayland: a Wayland session gets a native window. python3: the build draws the icons.
+packages="$packages qt6-wayland python3"
 case "${1:-test}" in
-  test) packages="$packages weston libgtest-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins acl ntfs-3g dosfstools fusefat fuse3" ;;
+  test) packages="$packages weston openbox libgtest-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins acl ntfs-3g dosfstools fusefat fuse3" ;;
   bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins ntfs-3g" ;;
   # The Debian package: its Build-Depends, the tools that build and check it, and
   # debootstrap for the test that installs it into a fresh Debian root.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -63,15 +64,15 @@ protected:
     QString display;
     QProcess xvfb;
     QProcess weston;
+    QProcess wm;
     QProcess game;
-    bool printWaylandLog = true;
     QString window;
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         // Xvfb picks a free display itself and says which once it is ready: a display
         // number free in this /tmp may still be taken in another (its socket is abstract too).
-        xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", ScreenSize() + "x24", "-nolisten", "tcp",
                                              "-noreset"});
         if (xvfb.waitForStarted(5000)) {
             QByteArray said;
@@ -89,11 +90,16 @@ protected:
         if (Wayland()) {
             StartWeston(env);
             ASSERT_FALSE(HasFatalFailure());
+        } else if (WindowManager()) {
+            StartOpenbox();
+            if (IsSkipped() || HasFatalFailure()) return;
+            env.insert("DISPLAY", display);
+            env.insert("QT_QPA_PLATFORM", "xcb");
         } else {
             env.insert("DISPLAY", display);
             env.insert("QT_QPA_PLATFORM", "xcb");
         }
-        if (!ScaleFactor().isEmpty()) env.insert("QT_SCALE_FACTOR", ScaleFactor());
+        if (!ScaleFactor().isEmpty()) env.insert(ScaleVariable(), ScaleFactor());
         Environment(env);
         BeforeStart();
         game.setProcessEnvironment(env);
@@ -118,17 +124,12 @@ protected:
             game.kill();
             game.waitForFinished(5000);
         }
-        QByteArray errors = game.readAllStandardError();
-        if (!printWaylandLog) {
-            // Only what is not the client's log of Wayland requests and events.
-            QByteArray rest;
-            for (const QByteArray& line : errors.split('\n'))
-                if (!line.startsWith('[') && !line.trimmed().isEmpty()) rest += line + '\n';
-            errors = rest;
-        }
+        const QByteArray errors = game.readAllStandardError();
         if (!errors.isEmpty()) std::fprintf(stderr, "%s", errors.constData());
         weston.terminate();
         if (weston.state() != QProcess::NotRunning && !weston.waitForFinished(5000)) weston.kill();
+        wm.terminate();
+        if (wm.state() != QProcess::NotRunning && !wm.waitForFinished(5000)) wm.kill();
         xvfb.terminate();
         if (!xvfb.waitForFinished(5000)) xvfb.kill();
     }
@@ -158,6 +159,35 @@ protected:
         env.insert("QT_QPA_PLATFORM", "wayland");
     }
 
+    // A real window manager on the display: frames, title bars, the work area.
+    void StartOpenbox() {
+        QProcessEnvironment env = ToolEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("HOME", dir.path());
+        wm.setProcessEnvironment(env);
+        wm.setProcessChannelMode(QProcess::MergedChannels);
+        wm.start(QStringLiteral("openbox"), {"--sm-disable"});
+        if (!wm.waitForStarted(5000)) GTEST_SKIP() << "openbox could not be started: " << wm.errorString().toStdString();
+        // Ready once it has claimed the screen: the root window names it as the window manager.
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until && wm.state() == QProcess::Running &&
+               !Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+            QThread::msleep(100);
+        if (wm.state() != QProcess::Running) GTEST_SKIP() << "openbox ended: " << wm.readAll().toStdString();
+        ASSERT_TRUE(Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) << "openbox never took the screen";
+    }
+
+    // A tool of the X display, its standard output.
+    QString Tool(const QString& program, const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = ToolEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
     QString X(const QStringList& args) {
         QProcess p;
         QProcessEnvironment env = ToolEnvironment();
@@ -178,7 +208,10 @@ protected:
     }
 
     virtual QString ScaleFactor() const { return {}; }
+    virtual QString ScaleVariable() const { return QStringLiteral("QT_SCALE_FACTOR"); }
+    virtual QString ScreenSize() const { return QStringLiteral("1024x768"); }
     virtual bool Wayland() const { return false; }
+    virtual bool WindowManager() const { return false; }
     virtual void BeforeStart() {}
     virtual void Environment(QProcessEnvironment&) {}
     virtual QStringList Arguments() const { return {}; }
@@ -314,13 +347,15 @@ TEST_F(XSession, PlaysWithRealInput) {
     shot = Screenshot();
     EXPECT_GT(KnightMatch(shot, cell(3, 3), knight), 95);
 
-    // 6 picks 15 × 15: the window grows to the right and downwards from the same corner.
+    // 6 picks 15 × 15: the window grows to the right and downwards from the same corner,
+    // and is moved up just as far as needed to end at the screen's bottom edge.
     Key("6");
     const Geometry big = WindowGeometry();
     EXPECT_EQ(big.width, 472);
     EXPECT_EQ(big.height - menuBar, 489);
     EXPECT_EQ(big.x, g.x);
-    EXPECT_EQ(big.y, g.y);
+    ASSERT_GT(g.y + big.height, 768) << "the centred window would run off the screen";
+    EXPECT_EQ(big.y + big.height, 768);
 
     // Shift+1 and the keypad's 1 do nothing; 1 goes back to 5 × 5.
     Key("shift+1");
@@ -520,6 +555,20 @@ TEST_F(XSessionReadOnlyRecords, FailedSaveOnInterruptGoesToStandardError) { EndO
 class WaylandSession : public XSession {
 protected:
     bool Wayland() const override { return true; }
+    // The client's log of requests and events, in a file: the game must never wait for
+    // somebody to read it from a pipe.
+    QString LogFile() const { return dir.filePath("wayland.log"); }
+    QByteArray Log() {
+        QFile f(LogFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void BeforeStart() override { game.setStandardErrorFile(LogFile()); }
+    void TearDown() override {
+        XSession::TearDown();
+        // What is not the log itself: the toolkit's warnings, a sanitizer's report.
+        for (const QByteArray& line : Log().split('\n'))
+            if (!line.startsWith('[') && !line.trimmed().isEmpty()) std::fprintf(stderr, "%s\n", line.constData());
+    }
     // The client's requests on standard error, to read its app id from.
     void Environment(QProcessEnvironment& env) override {
         env.insert("WAYLAND_DEBUG", "client");
@@ -557,80 +606,125 @@ protected:
     }
 };
 
-// Fixed-size windows get a maximize button on Wayland; pressing it must neither end the
-// game (the compositor closes a client whose surface does not fill the maximized size)
-// nor stop it: the game goes on maximized, and again once restored.
-TEST_F(WaylandSession, MaximizeAndRestoreKeepTheGameRunning) {
+// Fixed-size windows get maximize buttons on Wayland, and the compositor configures a
+// maximized window to the output's size, which it must then have: one that draws at its
+// own size is a protocol error that ends the game. Pressed again and again, with moves in
+// between, the button leaves the main window and the About window as they were.
+TEST_F(WaylandSession, MaximizeLeavesFixedSizeWindowsAsTheyAre) {
     auto board = WaitForBoard();
     ASSERT_TRUE(board) << "the game never showed its board";
     // The compositor matches the window to its desktop entry by the app id.
-    QByteArray requests;
-    game.setReadChannel(QProcess::StandardError);
-    const auto until = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < until && !requests.contains("set_app_id(")) {
-        game.waitForReadyRead(200);
-        requests += game.readAllStandardError();
-    }
+    QByteArray requests = Log();
     const int at = requests.indexOf("set_app_id(");
     EXPECT_EQ(requests.mid(at, requests.indexOf(')', at) - at + 1), QByteArray("set_app_id(\"org.example.prygunets\")"));
-    printWaylandLog = false;  // the rest of the client's log is of no interest
     ClickAt(board->x() + 50, board->y() + 165);  // on the status bar: the window takes the keyboard
     Key("9");
     Key("space");
     board = Board(Screenshot());
     ASSERT_TRUE(board);
     const QPoint normal = *board;
-
-    ClickAt(MaximizeButton(normal, 406).x(), MaximizeButton(normal, 406).y());
-    QThread::msleep(500);
-    ASSERT_EQ(game.state(), QProcess::Running) << "the compositor closed the game";
-    board = Board(Screenshot());
-    ASSERT_TRUE(board) << "no board after maximizing";
-    EXPECT_LT(board->x(), 20) << "maximized: the window at the output's left";
-    ASSERT_EQ(game.state(), QProcess::Running);
-
-    // A move on the maximized window: (0, 0) -> (1, 2) numbers the corner.
     // Weston draws the pointer into the screenshots: it is moved off the board after a click.
-    auto playAt = [&](QPoint b, QPoint cell) {
-        ClickAt(b.x() + 31 * cell.x() + 15, b.y() + 31 * cell.y() + 15);
-        X({"mousemove", "--sync", QString::number(b.x() + 300), QString::number(b.y() + 100)});
+    auto away = [&] {
+        X({"mousemove", "--sync", QString::number(normal.x() + 300), QString::number(normal.y() + 100)});
         Settle();
     };
-    playAt(*board, {1, 2});
-    QImage shot = Screenshot();
-    ASSERT_EQ(game.state(), QProcess::Running) << "a repaint of the maximized window ended the game";
-    int ink = 0;
-    for (int y = 6; y < 20; ++y)
-        for (int x = 6; x < 20; ++x)
-            if (IsNavyInk(shot.pixel(*board + QPoint(x, y)))) ++ink;
-    EXPECT_GT(ink, 8) << "the move numbered the corner";
-    // Another board size while maximized: the window keeps the compositor's size.
-    Key("6");
-    QThread::msleep(300);
-    ASSERT_EQ(game.state(), QProcess::Running) << "a new board size on the maximized window ended the game";
-    Key("9");
-    Key("space");
+    away();
+    // Right of the 406-pixel surface: the desktop, unless the window grew over it.
+    const QPoint outside = normal + QPoint(420, 60);
+    const QRgb desktop = Screenshot().pixel(outside);
 
-    // Restore: the same button, now at the output's right edge.
-    ClickAt(MaximizeButton(*board, 1000).x(), MaximizeButton(*board, 1000).y());
-    QThread::msleep(500);
-    ASSERT_EQ(game.state(), QProcess::Running) << "restoring ended the game";
-    board = Board(Screenshot());
-    ASSERT_TRUE(board) << "no board after restoring";
-    EXPECT_GT(board->x(), 20) << "restored: the window back to its own size";
-    // Fitted to the 15 × 15 board: the first row's last frame, then the border's light edge.
-    // (The window keeps its top-left corner, so its bottom may lie below the output's.)
-    shot = Screenshot();
-    EXPECT_TRUE(IsBlue(shot.pixel(*board + QPoint(31 * 14 + 29, 10))));
-    EXPECT_EQ(shot.pixel(*board + QPoint(31 * 15, 10)), qRgb(255, 255, 255));
-    playAt(*board, {1, 2});  // a new game from the corner: (0, 0) -> (1, 2)
-    playAt(*board, {3, 3});  // (1, 2) -> (3, 3)
-    ASSERT_EQ(game.state(), QProcess::Running);
-    EXPECT_GT(KnightMatch(Screenshot(), *board + QPoint(31 * 3, 31 * 3),
+    // A knight's tour from the corner, one move after each press.
+    const QPoint tour[] = {{1, 2}, {3, 3}, {4, 1}, {2, 0}, {0, 1}, {2, 2}, {4, 3}, {3, 1}};
+    int press = 0;
+    for (QPoint cell : tour) {
+        ++press;
+        const QPoint button = MaximizeButton(normal, 406);
+        ClickAt(button.x(), button.y());
+        QThread::msleep(300);
+        ASSERT_EQ(game.state(), QProcess::Running) << "press " << press << " ended the game";
+        away();
+        QImage shot = Screenshot();
+        EXPECT_EQ(Board(shot), normal) << "press " << press << ": the board moved";
+        EXPECT_EQ(shot.pixel(outside), desktop) << "press " << press << ": the window grew";
+        ClickAt(normal.x() + 31 * cell.x() + 15, normal.y() + 31 * cell.y() + 15);
+        away();
+        ASSERT_EQ(game.state(), QProcess::Running) << "the move after press " << press << " ended the game";
+    }
+    QImage shot = Screenshot();
+    EXPECT_GT(KnightMatch(shot, normal + QPoint(31 * 3, 31 * 1),
                           QImage(QStringLiteral(KNIGHT_BMP)).convertToFormat(QImage::Format_RGB32)),
               95)
-        << "the knight moved on the restored window";
+        << "every move was made";
 
+    // The About window: found where the compositor put it, as what changed on the screen;
+    // opened again until it stands clear of the main window.
+    const QImage before = shot;
+    std::optional<QRect> about;
+    QImage shown;
+    for (int attempt = 0; attempt < 8 && !about; ++attempt) {
+        Key("ctrl+a");
+        QThread::msleep(500);
+        shown = Screenshot();
+        QRect changed;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != before.pixel(x, y) &&
+                    !QRect(normal.x() - 8, normal.y() - 60, 410, 250).contains(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        // Its whole surface: 258 × 164 inside the toolkit's frame.
+        if (changed.size() == QSize(258 + 6, 164 + 33)) {
+            about = changed;
+        } else {
+            Key("Return");
+            QThread::msleep(300);
+        }
+    }
+    if (!about) {
+        std::printf("the About window never stood clear of the main window: its title bar was not tried\n");
+    } else {
+        std::printf("the About window at %d,%d\n", about->x(), about->y());
+        const QPoint button(about->right() + 1 - 8 - 18 - 5 - 9, about->top() + 15);
+        for (int i = 0; i < 3; ++i) {
+            ClickAt(button.x(), button.y());
+            QThread::msleep(300);
+            ASSERT_EQ(game.state(), QProcess::Running) << "a press on the About window's maximize ended the game";
+        }
+        X({"mousemove", "--sync", QString::number(about->left() - 5), QString::number(about->top() - 5)});
+        Settle();
+        const QImage pressed = Screenshot();
+        // The picture and the button where they were; the desktop beside the window as it was.
+        const QRect picture(about->left() + 3 + 4, about->top() + 33 + 4, 80, 120);
+        EXPECT_TRUE(pressed.copy(picture) == shown.copy(picture)) << "the About window kept its place";
+        const QPoint beside = about->bottomRight() + QPoint(12, 12);
+        EXPECT_EQ(pressed.pixel(beside), before.pixel(beside)) << "the About window did not grow";
+        // Its minimize button: xdg-shell has no way to ask a minimized window back, and the
+        // main window waits for this one, so the game shows it again at once.
+        const QPoint minimize = button - QPoint(23, 0);
+        ClickAt(minimize.x(), minimize.y());
+        QThread::msleep(500);
+        ASSERT_EQ(game.state(), QProcess::Running);
+        EXPECT_TRUE(Log().contains("set_minimized()")) << "the button was not pressed";
+    }
+    Key("Return");  // closes the About window, which has the keyboard again
+
+    // Every window pinned to its size again: the last size hints it sent are equal.
+    requests = Log();
+    EXPECT_FALSE(requests.contains("error")) << "a protocol error";
+    QMap<QByteArray, QByteArray> minimum, maximum;
+    for (const QByteArray& line : requests.split('\n')) {
+        const int m = line.indexOf("-> xdg_toplevel@");
+        if (m < 0) continue;
+        const QByteArray rest = line.mid(m + 3);
+        const QByteArray object = rest.left(rest.indexOf('.'));
+        if (rest.contains(".set_min_size(")) minimum[object] = rest.mid(rest.indexOf('('));
+        if (rest.contains(".set_max_size(")) maximum[object] = rest.mid(rest.indexOf('('));
+    }
+    EXPECT_FALSE(minimum.isEmpty());
+    for (auto it = minimum.cbegin(); it != minimum.cend(); ++it)
+        EXPECT_EQ(it.value(), maximum.value(it.key())) << it.key().toStdString() << ": minimum and maximum size";
+
+    // Weston gives the keyboard back to no window once a dialog is gone: a click does.
+    ClickAt(normal.x() + 50, normal.y() + 165);
     Key("Escape");
     EXPECT_EQ(EndedCleanly().size(), 2040);
 }
@@ -653,16 +747,26 @@ TEST_F(XSessionUserData, RecordsGoToTheDataFolder) {
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the data folder is the user's own";
 }
 
-// A scale factor asked for, and the whole scale the game rounds it to.
+// A scale factor asked for, and the whole scale the game rounds it to. Asked for by the
+// whole application's factor, a screen's factor, or the screen's own DPI (Xft.dpi).
 struct Scale {
     const char* asked;
     int drawn;
+    const char* variable = "QT_SCALE_FACTOR";
 };
-void PrintTo(const Scale& s, std::ostream* os) { *os << "QT_SCALE_FACTOR=" << s.asked; }
+void PrintTo(const Scale& s, std::ostream* os) { *os << s.variable << "=" << s.asked; }
 
 class XSessionScaled : public XSession, public ::testing::WithParamInterface<Scale> {
 protected:
-    QString ScaleFactor() const override { return QString::fromLatin1(GetParam().asked); }
+    bool Dpi() const { return QByteArray(GetParam().variable) == "Xft.dpi"; }
+    QString ScaleFactor() const override { return Dpi() ? QString() : QString::fromLatin1(GetParam().asked); }
+    QString ScaleVariable() const override { return QString::fromLatin1(GetParam().variable); }
+    void BeforeStart() override {
+        // The desktop's own setting, as xrdb leaves it on the root window.
+        if (Dpi())
+            Tool("xprop", {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                           QStringLiteral("Xft.dpi:\t%1\n").arg(GetParam().asked)});
+    }
 };
 
 // The game draws at whole scales only, so that every frame and line has one width; at
@@ -714,6 +818,190 @@ TEST_P(XSessionScaled, DrawsAtAWholeScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, XSessionScaled,
-                         ::testing::Values(Scale{"1.25", 1}, Scale{"1.5", 2}, Scale{"2", 2}),
-                         [](const auto& info) { return "asked_" + QString::fromLatin1(info.param.asked)
-                                                                      .replace('.', '_').toStdString(); });
+                         ::testing::Values(Scale{"1.25", 1}, Scale{"1.5", 2}, Scale{"2", 2},
+                                           Scale{"1.5", 2, "QT_SCREEN_SCALE_FACTORS"}, Scale{"144", 2, "Xft.dpi"}),
+                         [](const auto& info) {
+                             const QString by = QString::fromLatin1(info.param.variable) == "QT_SCALE_FACTOR"
+                                                    ? QStringLiteral("asked_")
+                                                    : QString::fromLatin1(info.param.variable).toLower() + "_";
+                             QString name = by + QString::fromLatin1(info.param.asked);
+                             return name.replace('.', '_').toStdString();
+                         });
+
+// Under a real window manager: openbox draws the frames and keeps the work area.
+class XSessionOpenbox : public XSession {
+protected:
+    bool WindowManager() const override { return true; }
+
+    QString Property(const QString& window, const QString& name) { return Tool("xprop", {"-id", window, name}); }
+    // The frame the window manager drew around a window: left, right, top, bottom.
+    QList<int> FrameExtents(const QString& window) {
+        QList<int> extents;
+        for (const QString& v : Property(window, "_NET_FRAME_EXTENTS").section('=', 1).split(',', Qt::SkipEmptyParts))
+            extents << v.trimmed().toInt();
+        return extents.size() == 4 ? extents : QList<int>{0, 0, 0, 0};
+    }
+    // The game's windows besides the main one, once `count` windows are up.
+    QString OtherWindow(int count) {
+        EXPECT_TRUE(WaitForWindows(count));
+        for (const QString& w : GameWindows())
+            if (w != window) return w;
+        return {};
+    }
+};
+
+// Fixed-size windows offer neither maximize nor resize; the main window can be
+// minimized, and a minimized dialog takes its main window with it.
+TEST_F(XSessionOpenbox, FixedSizeWindowsOfferNeitherMaximizeNorResize) {
+    auto offers = [&](const QString& w) { return Property(w, "_NET_WM_ALLOWED_ACTIONS"); };
+    const QString main = offers(window);
+    EXPECT_TRUE(main.contains("_NET_WM_ACTION_MINIMIZE")) << main.toStdString();
+    EXPECT_TRUE(main.contains("_NET_WM_ACTION_CLOSE")) << main.toStdString();
+    // Several sizes of the icon for docks and task switchers, not one blown up.
+    const QString icon = Property(window, "_NET_WM_ICON");
+    for (const char* size : {"16 x 16", "32 x 32", "48 x 48", "64 x 64", "128 x 128"})
+        EXPECT_TRUE(icon.contains(QStringLiteral("Icon (%1)").arg(size))) << size;
+
+    Key("ctrl+a");
+    const QString aboutWindow = OtherWindow(2);
+    ASSERT_FALSE(aboutWindow.isEmpty()) << "the About window never opened";
+    const QString about = offers(aboutWindow);
+    Key("Return");
+    Key("ctrl+r");
+    const QString recordsWindow = OtherWindow(2);
+    ASSERT_FALSE(recordsWindow.isEmpty()) << "the records window never opened";
+    const QString records = offers(recordsWindow);
+
+    // The records window minimized: the main window goes with it.
+    X({"windowminimize", "--sync", recordsWindow});
+    Settle();
+    EXPECT_TRUE(Property(window, "WM_STATE").contains("Iconic")) << Property(window, "WM_STATE").toStdString();
+    ASSERT_EQ(game.state(), QProcess::Running);
+    X({"windowactivate", "--sync", recordsWindow});
+    Settle();
+    Key("Return");
+
+    // A game's end: its message, then the name prompt. From the corner, (1,2) (3,1) (2,3)
+    // (0,4) leaves the knight no move.
+    X({"windowactivate", "--sync", window});
+    Settle();
+    Key("9");
+    Key("space");
+    const auto board = FindBoard(Screenshot(), WindowGeometry());
+    ASSERT_TRUE(board) << "no board frame found";
+    for (QPoint c : {QPoint(1, 2), QPoint(3, 1), QPoint(2, 3), QPoint(0, 4)})
+        ClickAt(board->x() + 31 * c.x() + 15, board->y() + 31 * c.y() + 15);
+    const QString messageWindow = OtherWindow(2);
+    ASSERT_FALSE(messageWindow.isEmpty()) << "no end-of-game message";
+    const QString message = offers(messageWindow);
+    Key("Return");
+    QThread::msleep(300);
+    const QString promptWindow = OtherWindow(2);
+    ASSERT_FALSE(promptWindow.isEmpty()) << "no name prompt";
+    EXPECT_NE(promptWindow, messageWindow);
+    const QString prompt = offers(promptWindow);
+    for (const QString* offered : {&main, &about, &records, &message, &prompt}) {
+        EXPECT_FALSE(offered->contains("MAXIMIZE")) << offered->toStdString();
+        EXPECT_FALSE(offered->contains("_NET_WM_ACTION_RESIZE")) << offered->toStdString();
+    }
+    EXPECT_EQ(game.state(), QProcess::Running);
+}
+
+// A board size and the screen it is chosen on, and where the window stood before.
+struct Fit {
+    const char* screen;
+    bool fromCorner;  // moved to the bottom-right corner first, or where it was centred
+};
+void PrintTo(const Fit& f, std::ostream* os) { *os << f.screen << (f.fromCorner ? " from the corner" : ""); }
+
+class XSessionOpenboxScreen : public XSessionOpenbox, public ::testing::WithParamInterface<Fit> {
+protected:
+    QString ScreenSize() const override { return QString::fromLatin1(GetParam().screen); }
+};
+
+// Choosing 15 × 15 keeps the whole frame on the screen where it fits, moved left or up as
+// little as needed; where it cannot fit, its top-left corner and title bar stay on it.
+TEST_P(XSessionOpenboxScreen, LargestBoardStaysOnTheScreen) {
+    const QStringList wh = QString::fromLatin1(GetParam().screen).split('x');
+    const QRect screen(0, 0, wh[0].toInt(), wh[1].toInt());
+    // The client window where it stands on the root window, and the frame around it.
+    auto frame = [&] {
+        const QString info = Tool("xwininfo", {"-id", window});
+        auto value = [&](const char* key) { return info.section(key, 1).section('\n', 0, 0).trimmed().toInt(); };
+        const QList<int> e = FrameExtents(window);
+        return QRect(value("Absolute upper-left X:") - e[0], value("Absolute upper-left Y:") - e[2],
+                     value("Width:") + e[0] + e[1], value("Height:") + e[2] + e[3]);
+    };
+    if (GetParam().fromCorner) {
+        // openbox places the frame's top-left where it is asked to.
+        const QRect f = frame();
+        X({"windowmove", "--sync", window, QString::number(screen.width() - f.width()),
+           QString::number(screen.height() - f.height())});
+        Settle();
+    }
+    const QRect before = frame();
+    ASSERT_TRUE(screen.contains(before)) << before.x() << "," << before.y() << " " << before.width() << "x" << before.height();
+    Key("6");
+    const QRect after = frame();
+    EXPECT_EQ(WindowGeometry().width, 472);
+    if (after.height() <= screen.height()) {
+        EXPECT_TRUE(screen.contains(after)) << after.x() << "," << after.y() << " " << after.width() << "x"
+                                            << after.height();
+        // As little as needed: an edge it was pushed from is the screen's own.
+        if (after.y() != before.y()) {
+            EXPECT_EQ(after.bottom(), screen.bottom());
+        }
+        if (after.x() != before.x()) {
+            EXPECT_EQ(after.right(), screen.right());
+        }
+    } else {
+        EXPECT_EQ(after.topLeft().y(), 0) << "the title bar at the screen's top";
+        EXPECT_GE(after.x(), 0);
+        EXPECT_LE(after.right(), screen.right());
+    }
+    Key("Escape");
+    EXPECT_EQ(EndedCleanly().size(), 2040);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, XSessionOpenboxScreen,
+                         ::testing::Values(Fit{"1024x768", false}, Fit{"1024x768", true}, Fit{"800x600", false},
+                                           Fit{"800x600", true}, Fit{"640x480", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.screen) + (info.param.fromCorner ? "_from_corner" : "");
+                         });
+
+// With no display at all, the options that need none are answered, never by a signal.
+TEST(WithoutADisplay, HelpVersionAndUnknownOptions) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* option;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"--help", 0, "--user-data", ""},
+        {"--help-all", 0, "--platform <platformName[:options]>", ""},
+        {"--version", 0, "prygunets 1.0", ""},
+        {"--bogus", 1, "", "Unknown option 'bogus'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        QProcess p;
+        QProcessEnvironment env = GameEnvironment(dir.path());
+        env.remove("XDG_RUNTIME_DIR");
+        p.setProcessEnvironment(env);  // no DISPLAY, no WAYLAND_DISPLAY
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(PRYGUNETS_BINARY), {c.option});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.out))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromLatin1(c.err))) << err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(out.startsWith("Usage: prygunets") || out.startsWith("prygunets ")) << out.toStdString();
+        }
+    }
+}

@@ -140,8 +140,8 @@ TEST_F(Windows, StartsWithTheFirstGameShown) {
 TEST_F(Windows, MenuAsLaidOut) {
     QStringList bar;
     for (QAction* a : form1->menuBar()->actions()) bar << a->text();
-    // The bar shows About's shortcut beside its caption, as the menus show theirs.
-    EXPECT_EQ(bar, (QStringList{"Игра", "Опции", "О программе\tCtrl+A"}));
+    // About's shortcut is shown beside its caption on the bar, but is no part of the caption.
+    EXPECT_EQ(bar, (QStringList{"Игра", "Опции", "О программе"}));
     QStringList game;
     for (QAction* a : form1->menuBar()->actions()[0]->menu()->actions())
         game << (a->isSeparator() ? QStringLiteral("-") : a->text() + "\t" + a->shortcut().toString());

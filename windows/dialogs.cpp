@@ -58,6 +58,7 @@ std::optional<QString> InputBox(QWidget* parent, const QString& caption, const Q
     dialog.setObjectName(QStringLiteral("InputBox"));
     dialog.setWindowTitle(caption);
     auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog, like the other notices
     auto* label = new QLabel(prompt, &dialog);
     label->setTextFormat(Qt::PlainText);
     auto* edit = new QLineEdit(&dialog);

@@ -10,12 +10,27 @@
 
 namespace {
 
-// One fixed-size window's size constraints, taken off while it is maximized.
-class Pin : public QObject {
+constexpr Qt::WindowStates Large = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// One fixed-size window's size constraints, taken off while the compositor may hand it a
+// maximized or fullscreen size.
+class Guard : public QObject {
 public:
-    explicit Pin(QWidget* window) : QObject(window), window_(window) {
+    explicit Guard(QWidget* window) : QObject(window), window_(window), handle_(window->windowHandle()) {
         window->installEventFilter(this);
-        connect(window->windowHandle(), &QWindow::windowStateChanged, this, &Pin::StateChanged);
+        handle_->installEventFilter(this);
+        // Also the title bar's own request, which reaches the window before the compositor answers it.
+        connect(handle_, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized) Minimized();
+            if (!(state & Large)) return;
+            Unpin();
+            if (!confirmed_) requested_.start();
+        });
+        // A compositor that refuses the request (a fixed-size window cannot be maximized)
+        // answers nothing: the window is pinned again after a while.
+        requested_.setSingleShot(true);
+        requested_.setInterval(3000);
+        connect(&requested_, &QTimer::timeout, this, [this] { Restored(); });
     }
 
 private:
@@ -24,44 +39,72 @@ private:
         std::optional<QLayout::SizeConstraint> layout;
     };
 
-    static bool Large(Qt::WindowState s) { return s == Qt::WindowMaximized || s == Qt::WindowFullScreen; }
-
-    // The request reaches the window before the compositor answers it: unpinned now, the
-    // window draws the maximized size it is then given.
-    void StateChanged(Qt::WindowState state) {
-        if (Large(state) && !saved_ && window_->minimumSize() == window_->maximumSize()) {
-            Constraints c{window_->minimumSize(), window_->maximumSize(), std::nullopt};
-            if (QLayout* layout = window_->layout()) {
-                c.layout = layout->sizeConstraint();
-                layout->setSizeConstraint(QLayout::SetNoConstraint);
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The compositor's word on the state, after it has resized the window to match.
+        if (watched == handle_ && event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+            if (handle_->windowStates() & Large) {
+                requested_.stop();
+                confirmed_ = true;
+                Unpin();
+                // Back to a normal window; the state is left only once the compositor agrees.
+                QTimer::singleShot(0, this, [this] {
+                    if (handle_->windowStates() & Large) handle_->setWindowStates(handle_->windowStates() & ~Large);
+                });
+            } else if (!requested_.isActive()) {
+                // (A normal state reported while a request is on its way is an older configure's.)
+                Restored();
             }
-            saved_ = c;
-            restoring_ = false;
-            window_->setMinimumSize(0, 0);
-            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        } else if (!Large(state) && saved_) {
-            // Pinned again only once the compositor has given the normal size back: a
-            // surface of the old size before that would not match the maximized state.
-            restoring_ = true;
-            if (window_->size() == saved_->minimum) Repin();
         }
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize && restoring_ && !Large(window_->windowHandle()->windowState()))
+        if (watched == window_ && event->type() == QEvent::Resize && restoring_)
             QTimer::singleShot(0, this, [this] { Repin(); });
         return false;
     }
 
+    // A modal window that xdg-shell has minimized cannot be asked back, and would leave its
+    // main window blocked: it is shown again at once, as a new surface. (Under X11 the
+    // window manager minimizes the main window with it, and restores both.)
+    void Minimized() {
+        if (!window_->isModal() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+        QTimer::singleShot(0, window_, [w = window_] {
+            if (!w->isVisible()) return;
+            // The widget's own hide and show, not the dialog's, which would end its event loop.
+            w->QWidget::setVisible(false);
+            w->QWidget::setVisible(true);
+            w->activateWindow();
+        });
+    }
+
+    void Unpin() {
+        restoring_ = false;
+        if (saved_ || window_->minimumSize() != window_->maximumSize()) return;
+        Constraints c{window_->minimumSize(), window_->maximumSize(), std::nullopt};
+        if (QLayout* layout = window_->layout()) {
+            c.layout = layout->sizeConstraint();
+            layout->setSizeConstraint(QLayout::SetNoConstraint);
+        }
+        saved_ = c;
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
+    // Pinned again once the compositor has given the normal size back: a surface of the
+    // old size before that would not match the state it last configured.
+    void Restored() {
+        confirmed_ = false;
+        if (!saved_ || (handle_->windowStates() & Large)) return;
+        restoring_ = true;
+        if (window_->size() == saved_->minimum) Repin();
+    }
+
     void Repin() {
-        if (!saved_ || !restoring_) return;
+        if (!saved_ || !restoring_ || requested_.isActive() || (handle_->windowStates() & Large)) return;
         const Constraints c = *saved_;
         saved_.reset();
         restoring_ = false;
-        if (c.layout) {
+        if (c.layout) window_->layout()->setSizeConstraint(*c.layout);
+        if (c.layout == QLayout::SetFixedSize) {
             // The layout pins the window to what it holds now, which may have changed
             // while it was maximized (another board size).
-            window_->layout()->setSizeConstraint(*c.layout);
             window_->layout()->activate();
             window_->adjustSize();
         } else {
@@ -71,7 +114,10 @@ private:
     }
 
     QWidget* window_;
+    QWindow* handle_;
     std::optional<Constraints> saved_;
+    QTimer requested_;
+    bool confirmed_ = false;
     bool restoring_ = false;
 };
 
@@ -91,6 +137,6 @@ bool FixedSizeWindows::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || !widget->isWindow() || !widget->windowHandle()) return false;
     if (widget->windowHandle()->property("prygunetsPinned").toBool()) return false;
     widget->windowHandle()->setProperty("prygunetsPinned", true);
-    new Pin(widget);
+    new Guard(widget);
     return false;
 }

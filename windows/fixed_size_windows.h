@@ -1,8 +1,12 @@
-// Fixed-size windows and the title bar's maximize button. On Wayland the toolkit draws
-// its own title bar, with a maximize button even on fixed-size windows; a compositor
-// that is then sent a surface of the old size ends the connection. So a fixed-size
-// window that is maximized all the same is unpinned while it is, its content at its
-// top-left as ever, and pinned again when it is restored.
+// Fixed-size windows under a compositor that maximizes them all the same. On Wayland the
+// toolkit draws its own title bar, with maximize and minimize buttons even on fixed-size
+// windows, and a compositor may maximize or fullscreen any window. xdg-shell then asks
+// for exactly the size it configured: a window that acknowledges a maximized state and
+// draws at its own fixed size is a protocol error, which ends the connection and with it
+// the game. So a fixed-size window takes whatever size the compositor gives it while it
+// is maximized or fullscreen, asks at once to be a normal window again, and is pinned to
+// its own size once the compositor has given that back. A modal window minimized there
+// is shown again: nothing could bring it back, and its main window would wait for it.
 #pragma once
 
 #include <QObject>

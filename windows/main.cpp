@@ -1,8 +1,8 @@
 // Прыгунец!: start-up creates the three windows in order and runs until the main one closes.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <cstdio>
 
+#include "command_line.h"
 #include "quit_on_signals.h"
 #include "records_file.h"
 #include "set_id.h"
@@ -13,32 +13,14 @@ int main(int argc, char** argv) {
         std::fputs("prygunets: cannot drop the set-user-ID or set-group-ID privilege\n", stderr);
         return 1;
     }
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A knight's-move puzzle. The records are kept in records.gph in the current folder."));
-    parser.addHelpOption();
-    const QCommandLineOption userData(
-        QStringLiteral("user-data"),
-        QStringLiteral("Keep the records in the user's data folder instead: $XDG_DATA_HOME/prygunets/records.gph "
-                       "(~/.local/share/prygunets when XDG_DATA_HOME is unset), the folder made on the first save. "
-                       "The desktop entry starts the game so."));
-    parser.addOption(userData);
-    // Help needs no display: answered before the application connects to one.
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "-h" || arg == "--help" || arg == "-?") {
-            std::fputs(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("prygunets")).toUtf8().constData(), stdout);
-            return 0;
-        }
-    }
+    bool inDataFolder = false;
+    if (const auto exitCode = ReadCommandLine(argc, argv, inDataFolder)) return *exitCode;
 
     PrepareScaling();
     QApplication app(argc, argv);
     // Docks and task bars match the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.prygunets"));
-    parser.process(app);
 
-    const bool inDataFolder = parser.isSet(userData);
     const auto windows =
         StartUp(inDataFolder ? records::UserDataRecordsPath() : std::string(records::DefaultRecordsPath), inDataFolder);
     QuitOnSignals(*windows->form1, *windows->form2);

@@ -9,7 +9,12 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyleOptionMenuItem>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "about_window.h"
 #include "accessibility.h"
@@ -23,6 +28,43 @@ namespace {
 constexpr int GridLeft = 2;
 constexpr int GridTop = 0;
 constexpr int MinClientWidth = 400;
+
+// A command on the menu bar shows its shortcut beside its caption, as the items of the
+// menus do. The shortcut is drawn, not made part of the caption: a screen reader reads
+// the caption as the item's name and the shortcut as its key binding.
+class MenuBarShortcuts : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type != CT_MenuBarItem || !item) return QProxyStyle::sizeFromContents(type, option, size, widget);
+        const QString shown = Shown(item->text, widget);
+        const QSize grown(size.width() + item->fontMetrics.size(Qt::TextShowMnemonic, shown).width() -
+                              item->fontMetrics.size(Qt::TextShowMnemonic, item->text).width(),
+                          size.height());
+        return QProxyStyle::sizeFromContents(type, option, grown, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuBarItem || !item) return QProxyStyle::drawControl(element, option, painter, widget);
+        QStyleOptionMenuItem shown(*item);
+        shown.text = Shown(item->text, widget);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+    }
+
+private:
+    // The caption with the shortcut of the bar's command of that caption, if it has one.
+    static QString Shown(const QString& caption, const QWidget* bar) {
+        for (const QAction* action : bar ? bar->actions() : QList<QAction*>())
+            if (!action->menu() && action->text() == caption && !action->shortcut().isEmpty())
+                return caption + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
+        return caption;
+    }
+};
 }  // namespace
 
 TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
@@ -122,8 +164,14 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     inbegin1 = AddChoice(begin, startGroup, "inbegin1", QStringLiteral("В углу"), Qt::Key_9, start(game::StartCorner));
     Random1->setChecked(true);
 
-    // A command on the bar itself shows its shortcut beside its caption, like the items below it.
-    About1 = bar->addAction(QStringLiteral("О программе\tCtrl+A"));
+    // One style for every menu bar; it lives as long as the application.
+    static QPointer<MenuBarShortcuts> shortcuts;
+    if (!shortcuts) {
+        shortcuts = new MenuBarShortcuts;
+        shortcuts->setParent(qApp);
+    }
+    bar->setStyle(shortcuts);
+    About1 = bar->addAction(QStringLiteral("О программе"));
     About1->setObjectName(QStringLiteral("About1"));
     About1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(About1, &QAction::triggered, this, [this] {
@@ -174,9 +222,27 @@ void TForm1::FitBoard(int cols, int rows) {
     const QSize client = FittedClientSize(cols, rows);
     Client->setFixedSize(client);
     StatusBar1->setGeometry(0, client.height() - StatusBar::Height, client.width(), StatusBar::Height);
-    // The window keeps its top-left corner; only its size follows. A maximized window
-    // keeps the size the compositor gave it, and fits the board once restored.
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) adjustSize();
+    // Only the size follows, to the right and down from where the window stands, as far
+    // as the screen allows. A maximized window keeps the size the compositor gave it, and
+    // fits the board once restored.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    adjustSize();
+    KeepOnScreen();
+}
+
+void TForm1::KeepOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen || !isVisible()) return;
+    // The frame as the window manager draws it, title bar included.
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint to = frame.topLeft();
+    to.rx() -= std::max(0, frame.right() - area.right());
+    to.ry() -= std::max(0, frame.bottom() - area.bottom());
+    // Too large for the screen: the top-left corner and the title bar stay on it.
+    to.rx() = std::max(to.x(), area.left());
+    to.ry() = std::max(to.y(), area.top());
+    if (to != frame.topLeft()) move(to);
 }
 
 void TForm1::SetCurrentCell(int row, int col) {

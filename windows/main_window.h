@@ -61,6 +61,8 @@ private:
     // A checkable item of a radio group: marks itself, then applies its choice.
     QAction* AddChoice(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
                        std::function<void()> apply);
+    // Moves the window left or up as little as needed to bring it wholly onto its screen.
+    void KeepOnScreen();
     QAction* AddSize(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key, int n);
 
     game::Game game_;

@@ -15,16 +15,48 @@
 GameWindows::GameWindows() = default;
 GameWindows::~GameWindows() = default;
 
+namespace {
+
+// A scale factor as a whole one: the nearest, and at least 1. Empty when `text` is no factor.
+QByteArray WholeFactor(const QByteArray& text) {
+    bool ok = false;
+    const double asked = text.trimmed().toDouble(&ok);
+    if (!ok || !(asked > 0)) return {};
+    return QByteArray::number(std::max(1.0, std::floor(asked + 0.5)));
+}
+
+}  // namespace
+
 void PrepareScaling() {
     // The board is drawn pixel by pixel: at a fractional scale its one-pixel lines would
-    // come out one and two pixels wide by turns. Whole scales only, the nearest one.
+    // come out one and two pixels wide by turns. Whole scales only, the nearest one, for
+    // the screen's own scale (its DPI) as for the factors the user asks for.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    bool ok = false;
-    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    if (ok && asked > 0) {
-        const double whole = std::max(1.0, std::floor(asked + 0.5));
-        if (whole != asked) qputenv("QT_SCALE_FACTOR", QByteArray::number(whole));
+    // This variable would override the policy set here.
+    qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "Round");
+    const QByteArray global = qgetenv("QT_SCALE_FACTOR");
+    if (const QByteArray whole = WholeFactor(global); !whole.isEmpty() && whole != global)
+        qputenv("QT_SCALE_FACTOR", whole);
+    // Per screen: "1.5;2" by the screens' order, or "DP-1=1.5;HDMI-1=2" by their names.
+    // A screen's factor here takes the place of its own, so it too must be whole.
+    if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
+        QList<QByteArray> entries = qgetenv("QT_SCREEN_SCALE_FACTORS").split(';');
+        for (QByteArray& entry : entries) {
+            const qsizetype eq = entry.lastIndexOf('=');
+            const QByteArray name = eq < 0 ? QByteArray() : entry.left(eq + 1);
+            const QByteArray whole = WholeFactor(entry.mid(eq + 1));
+            if (!whole.isEmpty()) entry = name + whole;
+        }
+        qputenv("QT_SCREEN_SCALE_FACTORS", entries.join(';'));
     }
+}
+
+QIcon GameIcon() {
+    // Every size drawn for itself: docks and task switchers pick the one they show.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 void UseClassicFont() {
@@ -40,10 +72,7 @@ std::unique_ptr<GameWindows> StartUp(const std::string& recordsPath, bool create
     UseClassicFont();
     FixedSizeWindows::Install();
     accessibility::Install();
-    // The application's icon, and so every window's; the larger rendering for scaled screens.
-    QIcon icon(QStringLiteral(":/icon.png"));
-    icon.addFile(QStringLiteral(":/icon@2x.png"));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(GameIcon());
 
     auto w = std::make_unique<GameWindows>();
     w->form1 = std::make_unique<TForm1>(w->records);

@@ -9,6 +9,7 @@
 class TForm1;
 class TAboutForm;
 class TForm2;
+class QIcon;
 
 struct GameWindows {
     GameWindows();
@@ -23,6 +24,8 @@ struct GameWindows {
 
 // Before the application object exists: screens scaled by whole factors only.
 void PrepareScaling();
+// The application's icon, and so every window's, in each size of the icon theme.
+QIcon GameIcon();
 // Sets the application's font; called by StartUp.
 void UseClassicFont();
 

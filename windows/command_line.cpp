@@ -1,0 +1,109 @@
+#include "command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+const char* const Description =
+    "A knight's-move puzzle. The records are kept in records.gph in the current folder.";
+
+// The toolkit's standard options, which the application object reads and removes itself.
+// Listed here so that they are neither refused as unknown nor their values taken for ours.
+struct QtOption {
+    const char* name;
+    const char* value;  // nullptr: a switch
+    const char* help;
+};
+constexpr QtOption QtOptions[] = {
+    {"platform", "platformName[:options]", "QPA plugin. See QGuiApplication documentation for available options for each plugin."},
+    {"platformpluginpath", "path", "Path to the platform plugins."},
+    {"platformtheme", "theme", "Platform theme."},
+    {"plugin", "plugin", "Additional plugins to load, can be specified multiple times."},
+    {"qwindowgeometry", "geometry", "Window geometry for the main window, using the X11-syntax, like 100x100+50+50."},
+    {"qwindowicon", "icon", "Default window icon."},
+    {"qwindowtitle", "title", "Title of the first window."},
+    {"reverse", nullptr, "Sets the application's layout direction to Qt::RightToLeft (debugging helper)."},
+    {"session", "session", "Restores the application from an earlier session."},
+    {"display", "display", "Display name, overrides $DISPLAY."},
+    {"name", "name", "Instance name according to ICCCM 4.1.2.5."},
+    {"nograb", nullptr, "Disable mouse grabbing (useful in debuggers)."},
+    {"dograb", nullptr, "Force mouse grabbing (even when running in a debugger)."},
+    {"sync", nullptr, "Run in X11 synchronous mode (debugging helper)."},
+    {"visual", "id", "ID of the X11 Visual to use."},
+    {"geometry", "geometry", "Alias for --qwindowgeometry."},
+    {"icon", "icon", "Alias for --qwindowicon."},
+    {"title", "title", "Alias for --qwindowtitle."},
+    {"style", "style", "Sets the application GUI style. Possible values depend on the system configuration."},
+    {"stylesheet", "stylesheet", "Sets the application style sheet. The value must be a path to a file."},
+    {"widgetcount", nullptr, "Prints the number of widgets left undestroyed at exit (debugging helper)."},
+    {"testability", nullptr, "Loads the testability plugin."},
+    {"qmljsdebugger", "value", "Activates the QML/JS debugger with a specified port."},
+};
+
+const QCommandLineOption UserData(
+    QStringLiteral("user-data"),
+    QStringLiteral("Keep the records in the user's data folder instead: $XDG_DATA_HOME/prygunets/records.gph "
+                   "(~/.local/share/prygunets when XDG_DATA_HOME is unset), the folder made on the first save. "
+                   "The desktop entry starts the game so."));
+
+// `withQt`: the toolkit's options listed in the help too (--help-all); they are always accepted.
+void AddOptions(QCommandLineParser& parser, bool withQt) {
+    parser.setApplicationDescription(QString::fromLatin1(Description));
+    // -platform, -style: the toolkit's single-dash long options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(UserData);
+    for (const QtOption& o : QtOptions) {
+        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
+                                  o.value ? QString::fromLatin1(o.value) : QString());
+        if (!withQt) option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+QString Help(QCommandLineParser& parser) {
+    // No application object yet: the usage line names the program itself.
+    return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("prygunets"));
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(PRYGUNETS_VERSION));
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    AddOptions(parser, false);
+    CommandLine result;
+    if (!parser.parse(args)) {
+        result.err = ("prygunets: " + parser.errorText() + '\n').toStdString();
+        result.exitCode = 1;
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        QCommandLineParser all;
+        AddOptions(all, true);
+        result.out = Help(all).toStdString();
+        result.exitCode = 0;
+    } else if (parser.isSet(QStringLiteral("help"))) {
+        result.out = Help(parser).toStdString();
+        result.exitCode = 0;
+    } else if (parser.isSet(QStringLiteral("version"))) {
+        result.out = "prygunets " + QCoreApplication::applicationVersion().toStdString() + '\n';
+        result.exitCode = 0;
+    }
+    result.userData = parser.isSet(UserData);
+    return result;
+}
+
+std::optional<int> ReadCommandLine(int argc, char** argv, bool& userData) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    std::fputs(line.out.c_str(), stdout);
+    std::fputs(line.err.c_str(), stderr);
+    userData = line.userData;
+    return line.exitCode;
+}
