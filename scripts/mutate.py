@@ -19,10 +19,10 @@ import time
 FAULTS = [
     # The board's geometry and its screen reader's view.
     ("a screen reader's cell by index has column and row swapped",
-     "windows/accessibility.cpp", "return Cell(index % board_->colCount(), index / board_->colCount());",
+     "windows/ui/accessibility.cpp", "return Cell(index % board_->colCount(), index / board_->colCount());",
      "return Cell(index / board_->colCount(), index % board_->colCount());", r"BoardGeometry|atspi"),
     ("a screen reader's cell at (row, column) has them swapped",
-     "windows/accessibility.cpp", "return Cell(column, row);", "return Cell(row, column);", r"BoardGeometry|atspi"),
+     "windows/ui/accessibility.cpp", "return Cell(column, row);", "return Cell(row, column);", r"BoardGeometry|atspi"),
     ("a press on the border's innermost pixel lands on a cell",
      "windows/geometry/board_geometry.h", "return client < 0 || client >= InnerExtent(cells) ? -1 : client / Pitch;",
      "return client < -1 || client >= InnerExtent(cells) ? -1 : (client < 0 ? 0 : client / Pitch);",
@@ -31,7 +31,7 @@ FAULTS = [
      "windows/geometry/board_geometry.h", "constexpr int InnerExtent(int cells) { return cells * Pitch - Line; }",
      "constexpr int InnerExtent(int cells) { return cells * Pitch; }", r"BoardGeometry|^Game|^Windows"),
     ("a cell painted one pixel off",
-     "windows/board_grid.cpp", "return QRect(board::CellStart(col), board::CellStart(row), CellSize, CellSize);",
+     "windows/ui/board_grid.cpp", "return QRect(board::CellStart(col), board::CellStart(row), CellSize, CellSize);",
      "return QRect(board::CellStart(col) + 1, board::CellStart(row), CellSize, CellSize);", r"BoardGeometry|^Windows"),
     # The records file: replaced or rewritten, and the named temporary file.
     ("the in-place rewrite chosen where the file could have been replaced",
