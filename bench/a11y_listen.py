@@ -20,12 +20,17 @@ started.append(launcher)
 wait_for(lambda: subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                                  "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0, 20)
 listener = "none"
-if shutil.which("orca") and shutil.which("speech-dispatcher") and os.environ.get("A11Y_LISTENER") != "bare":
+# Orca runs once per user; "--replace" would kill the user's own screen reader.
+orca_running = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0
+if orca_running:
+    print("another Orca of this user is running: a bare listener instead", flush=True)
+if shutil.which("orca") and shutil.which("speech-dispatcher") and os.environ.get("A11Y_LISTENER") != "bare" \
+        and not orca_running:
     started.append(subprocess.Popen(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir",
                                      os.path.join(os.environ["XDG_CONFIG_HOME"], "speech-dispatcher")],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     time.sleep(0.5)
-    orca = subprocess.Popen(["orca", "--replace", "--user-prefs", os.path.join(os.environ["HOME"], "orca")],
+    orca = subprocess.Popen(["orca", "--user-prefs", os.path.join(os.environ["HOME"], "orca")],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     started.append(orca)
     time.sleep(3)

@@ -111,9 +111,12 @@ with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
     f.write("import orca.debug\n"
             "if orca.debug.debugFile:\n"
             "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
+# Orca runs once per user, and "--replace" would kill the player's own screen reader.
+if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
+    skip("another Orca of this user is running, and Orca runs once per user")
 log = os.path.join(work, "orca.log")
 out = open(os.path.join(work, "orca.out"), "w")
-orca = start(["orca", "--replace", "--user-prefs", prefs, "--debug-file", log], stdout=out, stderr=subprocess.STDOUT)
+orca = start(["orca", "--user-prefs", prefs, "--debug-file", log], stdout=out, stderr=subprocess.STDOUT)
 if not wait_for(lambda: orca.poll() is not None or "ORCA: Startup complete" in read(log), 30) or orca.poll() is not None:
     why = "it exited with status %d" % orca.poll() if orca.poll() is not None else "no start-up in its log in 30 s"
     skip("Orca did not start (%s): %s" % (why, " ".join(read(os.path.join(work, "orca.out")).split()[-30:])))
