@@ -81,6 +81,26 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     else
         knight_.load(QStringLiteral(":/knight.bmp"));
 
+    BuildBoard();
+    BuildStatusBar();
+    // The menu. Shortcuts act with exactly their modifiers (see eventFilter for the keypad).
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    BuildGameMenu(bar);
+    BuildOptionsMenu(bar);
+    BuildAboutItem(bar);
+
+    // Neither resizable nor maximisable: the layout pins the window to its content.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    qApp->installEventFilter(this);
+
+    // FormCreate.
+    game_.SeedFromClock();
+    game_.SetBoardSize(5);
+}
+
+// The board grid and what it asks of the game: drawing, presses, a screen reader's words.
+void TForm1::BuildBoard() {
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
     setCentralWidget(Client);
@@ -114,16 +134,17 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
         return StatusBar1->panelText(1) + QStringLiteral(". ") + StatusBar1->panelText(0);
     };
     DrawGrid1->setFocus();
+}
 
+void TForm1::BuildStatusBar() {
     StatusBar1 = new StatusBar(2, Client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setPanelText(0, QStringLiteral("Возможно вариантов"));
     StatusBar1->setPanelText(1, QStringLiteral("Сделано движений"));
     notices_ = std::make_unique<accessibility::Notifier>(DrawGrid1, StatusBar1);
+}
 
-    // The menu. Shortcuts act with exactly their modifiers (see eventFilter for the keypad).
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+void TForm1::BuildGameMenu(QMenuBar* bar) {
     QMenu* game1 = bar->addMenu(QStringLiteral("Игра"));
     game1->setObjectName(QStringLiteral("Game1"));
     NewGame1 = game1->addAction(QStringLiteral("Новая"));
@@ -141,7 +162,9 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     exit1->setObjectName(QStringLiteral("exit1"));
     exit1->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(exit1, &QAction::triggered, this, &QWidget::close);
+}
 
+void TForm1::BuildOptionsMenu(QMenuBar* bar) {
     QMenu* options = bar->addMenu(QStringLiteral("Опции"));
     options->setObjectName(QStringLiteral("Options"));
     QMenu* sizes = options->addMenu(QStringLiteral("Размер"));
@@ -163,7 +186,10 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     Center1 = AddChoice(begin, startGroup, "Center1", QStringLiteral("По центру"), Qt::Key_8, start(game::StartCentre));
     inbegin1 = AddChoice(begin, startGroup, "inbegin1", QStringLiteral("В углу"), Qt::Key_9, start(game::StartCorner));
     Random1->setChecked(true);
+}
 
+// "О программе" stands on the bar itself, its shortcut drawn beside it.
+void TForm1::BuildAboutItem(QMenuBar* bar) {
     // One style for every menu bar; it lives as long as the application.
     static QPointer<MenuBarShortcuts> shortcuts;
     if (!shortcuts) {
@@ -177,14 +203,6 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     connect(About1, &QAction::triggered, this, [this] {
         if (about_) about_->exec();
     });
-
-    // Neither resizable nor maximisable: the layout pins the window to its content.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    qApp->installEventFilter(this);
-
-    // FormCreate.
-    game_.SeedFromClock();
-    game_.SetBoardSize(5);
 }
 
 TForm1::~TForm1() = default;

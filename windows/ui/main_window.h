@@ -15,6 +15,7 @@ class Notifier;
 class BoardGrid;
 class QAction;
 class QActionGroup;
+class QMenuBar;
 class StatusBar;
 class TAboutForm;
 class TForm2;
@@ -58,6 +59,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildBoard();
+    void BuildStatusBar();
+    void BuildGameMenu(QMenuBar* bar);
+    void BuildOptionsMenu(QMenuBar* bar);
+    void BuildAboutItem(QMenuBar* bar);
     // A checkable item of a radio group: marks itself, then applies its choice.
     QAction* AddChoice(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key,
                        std::function<void()> apply);
