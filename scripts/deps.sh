@@ -5,15 +5,18 @@
 set -eu
 
 # The command that installs packages for whoever runs this: root directly, others with
-# sudo where there is one. Empty when neither can.
+# sudo where sudo lets them without a password. Empty when neither can.
 installer() {
   if [ "$(id -u)" -eq 0 ]; then echo "apt-get"
-  elif command -v sudo >/dev/null 2>&1; then echo "sudo apt-get"
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    # sudo resets the environment; the variable on its command line reaches apt.
+    echo "sudo -n DEBIAN_FRONTEND=noninteractive apt-get"
   fi
 }
 
 hint() {
-  if [ -n "$(installer)" ]; then echo "$(installer) install -y $*"
+  if [ "$(id -u)" -eq 0 ]; then echo "apt-get install -y $*"
+  elif [ -n "$(installer)" ]; then echo "sudo apt-get install -y $*"
   else echo "as root: apt-get install -y $*"
   fi
 }
@@ -24,24 +27,45 @@ if [ "${1:-}" = hint ]; then
   exit 0
 fi
 
-packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
+# The major version of the clang that is installed, or else of the one apt would install.
+clang_major() {
+  v="$(clang++ --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
+  [ -n "$v" ] || v="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)"
+  echo "$v"
+}
+
+base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
 # qt6-wayland: a Wayland session gets a native window.
-packages="$packages qt6-wayland"
+base="$base qt6-wayland"
+tests="weston libgtest-dev xvfb xdotool x11-utils imagemagick desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
+bench="libbenchmark-dev libgtest-dev xvfb xdotool"
+# The sanitized build: clang with its runtime, and llvm-symbolizer for readable stacks.
+# Versioned names follow the clang this machine has or would get.
+sanitized() {
+  v="$(clang_major)"
+  if [ -n "$v" ]; then echo "clang libclang-rt-$v-dev llvm-$v"; else echo "clang"; fi
+}
+
 case "${1:-test}" in
-  test) packages="$packages weston libgtest-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi" ;;
-  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool" ;;
+  run) packages="$base" ;;
+  test) packages="$base $tests $(sanitized)" ;;
+  bench) packages="$base $bench" ;;
+  *) echo "usage: $0 [run|test|bench] | hint PACKAGE..." >&2; exit 2 ;;
 esac
 
-missing=""
-for p in $packages; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  case "$status" in
-    *"install ok installed"*) ;;
-    *) missing="$missing $p" ;;
-  esac
-done
+missing() {
+  m=""
+  for p in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    case "$status" in
+      *"install ok installed"*) ;;
+      *) m="$m $p" ;;
+    esac
+  done
+  echo "${m# }"
+}
+missing="$(missing)"
 [ -z "$missing" ] && exit 0
-missing="${missing# }"
 
 apt="$(installer)"
 if [ -z "$apt" ]; then
@@ -50,7 +74,11 @@ if [ -z "$apt" ]; then
 fi
 echo "Installing: $missing"
 export DEBIAN_FRONTEND=noninteractive
-# shellcheck disable=SC2086
 $apt update -qq
+if [ "${1:-test}" = test ] && [ -z "$(clang_major)" ]; then
+  # No package lists before the update: clang's version is known only now.
+  packages="$base $tests $(sanitized)"
+  missing="$(missing)"
+fi
 # shellcheck disable=SC2086
 $apt install -y -qq --no-install-recommends $missing
