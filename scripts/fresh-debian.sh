@@ -120,9 +120,9 @@ step() {
   verdict=ok
   [ "$rc" -eq "$expected" ] || { verdict=FAILED; failed=1; }
   tests="$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\2 run, \1 failed/p' "$log" | paste -sd';' -)"
-  warnings="$(grep -c ': warning: ' "$log" || true)"
-  debconf="$(grep -c '^debconf:' "$log" || true)"
-  printf '%-7s %-6s %-10s exit %3s (want %3s) %5ss  warnings %s  debconf %s  %s  %s\n' \
+  warnings="$(grep -cE '^[^ :]+:[0-9]+:[0-9]+: warning: ' "$log" || true)"
+  debconf="$(grep -cE '^debconf: (unable to initialize|falling back)' "$log" || true)"
+  printf '%-7s %-6s %-10s exit %3s (want %3s) %5ss  compiler warnings %s  debconf warnings %s  %s  %s\n' \
     "$(basename "$r")" "$user" "$name" "$rc" "$expected" "$secs" "$warnings" "$debconf" "${tests:--}" "$verdict" |
     tee -a "$summary"
 }
