@@ -2,6 +2,19 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
+#include <cstdlib>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PRYGUNETS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PRYGUNETS_ASAN 1
+#endif
+#ifdef PRYGUNETS_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "quit_on_signals.h"
 #include "records_file.h"
@@ -34,8 +47,22 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     const bool inDataFolder = parser.isSet(userData);
-    const auto windows =
-        StartUp(inDataFolder ? records::UserDataRecordsPath() : std::string(records::DefaultRecordsPath), inDataFolder);
-    QuitOnSignals(*windows->form1, *windows->form2);
-    return app.exec();
+    int status = 0;
+    {
+        const auto windows = StartUp(
+            inDataFolder ? records::UserDataRecordsPath() : std::string(records::DefaultRecordsPath), inDataFolder);
+        QuitOnSignals(*windows->form1, *windows->form2);
+        status = app.exec();
+    }
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Qt 6.8's Wayland plugin may wait forever at exit for its event thread, stuck on a
+        // read another thread prepared. The records are saved and the windows gone by now:
+        // the process ends without that teardown.
+        std::fflush(nullptr);
+#ifdef PRYGUNETS_ASAN
+        __lsan_do_leak_check();
+#endif
+        std::_Exit(status);
+    }
+    return status;
 }
