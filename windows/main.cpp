@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
         status = app.exec();
     }
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        // Qt 6.8's Wayland plugin may wait forever at exit for its event thread, stuck on a
-        // read another thread prepared. The records are saved and the windows gone by now:
-        // the process ends without that teardown.
+        // Qt's Wayland plugin (6.4 and 6.8 alike) may wait forever at exit for its event
+        // thread, stuck on a read another thread prepared. The records are saved and the
+        // windows gone by now: the process ends without that teardown.
         std::fflush(nullptr);
 #ifdef PRYGUNETS_ASAN
         __lsan_do_leak_check();
