@@ -74,6 +74,7 @@ if [ -z "$apt" ]; then
 fi
 echo "Installing: $missing"
 export DEBIAN_FRONTEND=noninteractive
+# shellcheck disable=SC2086
 $apt update -qq
 if [ "${1:-test}" = test ] && [ -z "$(clang_major)" ]; then
   # No package lists before the update: clang's version is known only now.
