@@ -472,10 +472,6 @@ protected:
     // The client's requests on standard error, to read its app id from.
     void Environment(QProcessEnvironment& env) override {
         env.insert("WAYLAND_DEBUG", "client");
-        // Whole stacks: the toolkit's Wayland plugin, loaded and unloaded at run time, is
-        // told by name in a leak report.
-        if (env.contains("ASAN_OPTIONS"))
-            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":malloc_context_size=30");
     }
 
     // The top-left of the board's inner area, wherever the compositor put the window: the

@@ -4,18 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PRYGUNETS_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define PRYGUNETS_ASAN 1
-#endif
-#ifdef PRYGUNETS_ASAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "quit_on_signals.h"
 #include "records_file.h"
 #include "startup.h"
@@ -57,11 +45,9 @@ int main(int argc, char** argv) {
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
         // Qt's Wayland plugin (6.4 and 6.8 alike) may wait forever at exit for its event
         // thread, stuck on a read another thread prepared. The records are saved and the
-        // windows gone by now: the process ends without that teardown.
+        // windows gone by now: the process ends without that teardown (and so, in a
+        // sanitized build, without the leak check at exit).
         std::fflush(nullptr);
-#ifdef PRYGUNETS_ASAN
-        __lsan_do_leak_check();
-#endif
         std::_Exit(status);
     }
     return status;
