@@ -5,15 +5,18 @@
 set -eu
 
 # The command that installs packages for whoever runs this: root directly, others with
-# sudo where there is one. Empty when neither can.
+# sudo where sudo lets them without a password. Empty when neither can.
 installer() {
   if [ "$(id -u)" -eq 0 ]; then echo "apt-get"
-  elif command -v sudo >/dev/null 2>&1; then echo "sudo apt-get"
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    # sudo resets the environment; the variable on its command line reaches apt.
+    echo "sudo -n DEBIAN_FRONTEND=noninteractive apt-get"
   fi
 }
 
 hint() {
-  if [ -n "$(installer)" ]; then echo "$(installer) install -y $*"
+  if [ "$(id -u)" -eq 0 ]; then echo "apt-get install -y $*"
+  elif [ -n "$(installer)" ]; then echo "sudo apt-get install -y $*"
   else echo "as root: apt-get install -y $*"
   fi
 }
@@ -24,29 +27,55 @@ if [ "${1:-}" = hint ]; then
   exit 0
 fi
 
-packages="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
-# qt6-wayland: a Wayland session gets a native window. python3: the build draws the icons.
-packages="$packages qt6-wayland python3"
-case "${1:-test}" in
-  test) packages="$packages weston openbox libgtest-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins acl ntfs-3g dosfstools fusefat fuse3" ;;
-  bench) packages="$packages libbenchmark-dev libgtest-dev xvfb xdotool dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-audio-plugins ntfs-3g" ;;
-  # The Debian package: its Build-Depends, the tools that build and check it, and
-  # debootstrap for the test that installs it into a fresh Debian root.
-  package) packages="$packages libjpeg-dev dpkg-dev debhelper lintian man-db debootstrap" ;;
-esac
-# man-db: the install test reads the manual page as man does.
-case "${1:-test}" in test) packages="$packages man-db" ;; esac
+# The major version of the clang that is installed, or else of the one apt would install.
+clang_major() {
+  v="$(clang++ --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
+  [ -n "$v" ] || v="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)"
+  echo "$v"
+}
 
-missing=""
-for p in $packages; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  case "$status" in
-    *"install ok installed"*) ;;
-    *) missing="$missing $p" ;;
-  esac
-done
+base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
+# qt6-wayland: a Wayland session gets a native window. python3: the build draws the icons.
+base="$base qt6-wayland python3"
+tests="weston openbox libgtest-dev xvfb xdotool x11-utils imagemagick desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
+# A game played through Orca, its speech going to speech-dispatcher's dummy module.
+screen_reader="orca speech-dispatcher speech-dispatcher-audio-plugins"
+# The records file on other file systems: ACLs, NTFS and FAT images mounted through FUSE.
+file_systems="acl ntfs-3g dosfstools fusefat fuse3"
+# man-db: the install test reads the manual page as man does.
+tests="$tests $screen_reader $file_systems man-db"
+bench="libbenchmark-dev libgtest-dev xvfb xdotool dbus-daemon dbus-bin at-spi2-core python3-pyatspi $screen_reader ntfs-3g"
+# The Debian package: its Build-Depends, the tools that build and check it, and
+# debootstrap for the test that installs it into a fresh Debian root.
+package="libjpeg-dev dpkg-dev debhelper lintian man-db debootstrap"
+# The sanitized build: clang with its runtime, and llvm-symbolizer for readable stacks.
+# Versioned names follow the clang this machine has or would get.
+sanitized() {
+  v="$(clang_major)"
+  if [ -n "$v" ]; then echo "clang libclang-rt-$v-dev llvm-$v"; else echo "clang"; fi
+}
+
+case "${1:-test}" in
+  run) packages="$base" ;;
+  test) packages="$base $tests $(sanitized)" ;;
+  bench) packages="$base $bench" ;;
+  package) packages="$base $package" ;;
+  *) echo "usage: $0 [run|test|bench|package] | hint PACKAGE..." >&2; exit 2 ;;
+esac
+
+missing() {
+  m=""
+  for p in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    case "$status" in
+      *"install ok installed"*) ;;
+      *) m="$m $p" ;;
+    esac
+  done
+  echo "${m# }"
+}
+missing="$(missing)"
 [ -z "$missing" ] && exit 0
-missing="${missing# }"
 
 apt="$(installer)"
 if [ -z "$apt" ]; then
@@ -57,5 +86,10 @@ echo "Installing: $missing"
 export DEBIAN_FRONTEND=noninteractive
 # shellcheck disable=SC2086
 $apt update -qq
+if [ "${1:-test}" = test ] && [ -z "$(clang_major)" ]; then
+  # No package lists before the update: clang's version is known only now.
+  packages="$base $tests $(sanitized)"
+  missing="$(missing)"
+fi
 # shellcheck disable=SC2086
 $apt install -y -qq --no-install-recommends $missing

@@ -44,6 +44,11 @@ QProcessEnvironment GameEnvironment(const QString& home) {
     const QProcessEnvironment ours = QProcessEnvironment::systemEnvironment();
     for (const QString& key : ours.keys())
         if (key.startsWith("ASAN_") || key.startsWith("LSAN_") || key.startsWith("UBSAN_")) env.insert(key, ours.value(key));
+    // In a sanitized build: stacks unwound through the toolkit, built without frame
+    // pointers, so that a leak inside it can be told by its function's name; a dozen frames
+    // keep the game quick enough for the burst of input.
+    if (env.contains("ASAN_OPTIONS"))
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0:malloc_context_size=12");
     return env;
 }
 
@@ -572,10 +577,6 @@ protected:
     // The client's requests on standard error, to read its app id from.
     void Environment(QProcessEnvironment& env) override {
         env.insert("WAYLAND_DEBUG", "client");
-        // In a sanitized build: whole stacks, so that the toolkit's Wayland plugin, loaded
-        // and unloaded at run time, can be told by name in a leak report.
-        if (env.contains("ASAN_OPTIONS"))
-            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
     }
 
     // The top-left of the board's inner area, wherever the compositor put the window: the

@@ -662,10 +662,16 @@ TEST_F(Windows, RepaintsOnlyWhatChanged) {
     settle();
     grid->setFocus();
     settle();
-    QApplication::setActiveWindow(nullptr);
-    settle();
-    QApplication::setActiveWindow(form1.get());
-    settle();
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        settle();
+        ASSERT_FALSE(form1->isActiveWindow());
+        form1->activateWindow();
+        settle();
+        ASSERT_TRUE(form1->isActiveWindow());
+    }
     EXPECT_TRUE(painted.empty()) << "a focus or activation change repainted the board";
 
     std::vector<QRegion> status;

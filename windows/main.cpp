@@ -1,6 +1,7 @@
 // Прыгунец!: start-up creates the three windows in order and runs until the main one closes.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "command_line.h"
 #include "quit_on_signals.h"
@@ -21,8 +22,20 @@ int main(int argc, char** argv) {
     // Docks and task bars match the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.prygunets"));
 
-    const auto windows =
-        StartUp(inDataFolder ? records::UserDataRecordsPath() : std::string(records::DefaultRecordsPath), inDataFolder);
-    QuitOnSignals(*windows->form1, *windows->form2);
-    return app.exec();
+    int status = 0;
+    {
+        const auto windows = StartUp(
+            inDataFolder ? records::UserDataRecordsPath() : std::string(records::DefaultRecordsPath), inDataFolder);
+        QuitOnSignals(*windows->form1, *windows->form2);
+        status = app.exec();
+    }
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Qt's Wayland plugin (6.4 and 6.8 alike) may wait forever at exit for its event
+        // thread, stuck on a read another thread prepared. The records are saved and the
+        // windows gone by now: the process ends without that teardown (and so, in a
+        // sanitized build, without the leak check at exit).
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
