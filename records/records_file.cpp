@@ -232,10 +232,11 @@ Opened OpenLocked(const std::string& path, int how) {
         // Released when `o` goes: at the next attempt, or with what the caller gets.
         if (o.target.folder.valid() && Lock(o.target.folder.get(), how) == Locked::No) return o;
         if (o.target.kind == Target::Missing) {
-            // A rename on some file systems (NTFS through FUSE) leaves the name missing
-            // for a moment: look again while a rename seems to be under way.
+            // A rename on some file systems (NTFS and FAT through FUSE) leaves the name
+            // missing for a moment: look again twice (3 ms in all), and for longer while a
+            // rename seems to be under way.
             const bool wait = o.target.folder.valid() && NowMs() - started < 300 &&
-                              RenameInFlight(o.target.folder.get(), o.target.name);
+                              (attempt < 2 || RenameInFlight(o.target.folder.get(), o.target.name));
             if (!wait || last) {
                 o.kind = Opened::Missing;
                 return o;
