@@ -553,6 +553,8 @@ bool RecordsFile::Load(RecordsTable& table) {
         }
         std::string bytes;
         if (!ReadAll(o.fd.get(), bytes)) {
+            // FAT through FUSE loses a file that was renamed away after it was opened.
+            if ((errno == ENOENT || errno == ESTALE) && attempt < 3) continue;
             state_ = State::Unread;
             return false;
         }
