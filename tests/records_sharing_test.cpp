@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "byte_path.h"
+#include "lock_holder.h"
 #include "records_file.h"
 #include "records_table.h"
 
@@ -298,19 +299,8 @@ TEST_F(Shared, LockWaitIsBoundedAndEndsOnASignal) {
     RecordsTable t = records::FreshTable();
     ASSERT_TRUE(records::SaveRecords(t, path));
     Game game(path);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const int fd = ::open(B(dir.path()).c_str(), O_RDONLY | O_DIRECTORY);  // the lock is the folder's
-        ::flock(fd, LOCK_EX);
-        [[maybe_unused]] auto n = ::write(ready[1], "1", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    LockHolder holder({B(dir.path())});  // the lock is the folder's
+    ASSERT_TRUE(holder.Held());
     Enter(game.table, 1, "Waiting", 3);
 
     auto start = std::chrono::steady_clock::now();
@@ -329,8 +319,7 @@ TEST_F(Shared, LockWaitIsBoundedAndEndsOnASignal) {
     EXPECT_LT(interrupted, bounded / 2);
     EXPECT_EQ(ReadAll(path), Bytes(records::FreshTable()));
 
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    holder.Release();
     ASSERT_TRUE(game.file.Save(game.table));
     EXPECT_EQ(Names(game.table, 1), "Waiting:3 ");
     std::printf("lock wait given up after %lld ms, or %lld ms after a signal\n",

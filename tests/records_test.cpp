@@ -19,6 +19,7 @@
 
 #include "name_codec.h"
 #include "byte_path.h"
+#include "lock_holder.h"
 #include "records_file.h"
 #include "records_table.h"
 
@@ -282,27 +283,14 @@ TEST_F(RecordsFileTest, SweepRemovesOnlyOldLeftoversOfItsOwn) {
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
     }
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        for (const Case& c : cases) {
-            if (!c.held) continue;
-            const int fd = ::open(QFile::encodeName(dir.filePath(c.name)).constData(), O_RDONLY);
-            ::flock(fd, LOCK_EX);
-        }
-        [[maybe_unused]] auto n = ::write(ready[1], "1", 1);
-        ::pause();
-        ::_exit(0);
+    std::vector<std::string> held;
+    for (const Case& c : cases)
+        if (c.held) held.push_back(B(dir.filePath(c.name)));
+    {
+        LockHolder holder(held);
+        ASSERT_TRUE(holder.Held());
+        ASSERT_TRUE(records::SaveRecords(records::FreshTable(), B(path)));
     }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_TRUE(records::SaveRecords(records::FreshTable(), B(path)));
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
     const QStringList left = FolderEntries(dir.path());
     EXPECT_TRUE(left.contains("records.gph"));
     for (const Case& k : cases) {
