@@ -1,6 +1,7 @@
 // How the windows meet the desktop, on the offscreen platform: the command line, the
 // scale factors, the icon, the menu as a screen reader reads it, the window kept on its
-// screen, and fixed-size windows that the compositor maximizes all the same.
+// screen, fixed-size windows that the compositor maximizes all the same, and modal
+// windows shown again after a compositor took them away.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -8,9 +9,11 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -18,6 +21,7 @@
 #include "about_window.h"
 #include "byte_path.h"
 #include "command_line.h"
+#include "dialogs.h"
 #include "fixed_size_windows.h"
 #include "main_window.h"
 #include "records_window.h"
@@ -248,4 +252,55 @@ TEST_F(Desktop, FixedSizeWindowsReturnFromEveryLargeState) {
     EXPECT_EQ(form1->Client->size(), TForm1::FittedClientSize(9, 9));
     EXPECT_EQ(form1->size(), form1->minimumSize());
     EXPECT_EQ(form1->size(), form1->maximumSize());
+}
+
+// A modal window shown again (as after a minimize that xdg-shell cannot undo) is the same
+// window run on by the same Exec: it is modal again, no longer minimized, and once it is
+// closed nothing is left blocked. Only the modal window on top is shown again.
+TEST_F(Desktop, ModalWindowShownAgainRunsOnTillClosed) {
+    QDialog notRun(form1.get());
+    notRun.setModal(true);
+    notRun.show();
+    EXPECT_FALSE(dialogs::ShowAgain(notRun)) << "a window not run by Exec";
+    EXPECT_TRUE(notRun.isVisible());
+    notRun.hide();
+
+    QMessageBox box(form1.get());
+    box.setStandardButtons(QMessageBox::Ok);
+    int shown = 0;
+    bool underBox = true, modalAgain = false, notMinimized = false;
+    auto step = [&](auto&& then) { QTimer::singleShot(20, form1.get(), then); };
+    auto showAgain = [&] {
+        ++shown;
+        box.windowHandle()->setWindowStates(Qt::WindowMinimized);
+        EXPECT_TRUE(dialogs::ShowAgain(box));
+    };
+    step([&] {
+        // A window over the box: the box is not the one on top.
+        QDialog over(&box);
+        QTimer::singleShot(20, &over, [&] {
+            underBox = dialogs::ShowAgain(box);
+            over.accept();
+        });
+        dialogs::Exec(over);
+        showAgain();
+        step([&] {
+            showAgain();
+            step([&] {
+                modalAgain = box.isVisible() && QGuiApplication::modalWindow() == box.windowHandle();
+                notMinimized = !(box.windowHandle()->windowStates() & Qt::WindowMinimized) &&
+                               !(box.windowState() & Qt::WindowMinimized);
+                box.button(QMessageBox::Ok)->click();
+            });
+        });
+    });
+    EXPECT_EQ(dialogs::Exec(box), QMessageBox::Ok);
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(underBox) << "shown again while another modal window was over it";
+    EXPECT_TRUE(modalAgain);
+    EXPECT_TRUE(notMinimized);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << "left blocking the main window";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(dialogs::ShowAgain(box)) << "closed";
 }

@@ -701,17 +701,10 @@ TEST_F(WaylandSession, MaximizeLeavesFixedSizeWindowsAsTheyAre) {
         // Its minimize button: xdg-shell has no way to ask a minimized window back, and the
         // main window waits for this one, so the game shows it again at once.
         const QPoint minimize = button - QPoint(23, 0);
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
         ClickAt(minimize.x(), minimize.y());
         QThread::msleep(500);
         ASSERT_EQ(game.state(), QProcess::Running);
         EXPECT_TRUE(Log().contains("set_minimized()")) << "the button was not pressed";
-#else
-        // Not yet right on Qt 6.8 (Debian 13): after the About window is minimized and shown
-        // again, the main window no longer takes Escape once it is closed.
-        Q_UNUSED(minimize);
-        std::printf("skipped: the About window's minimize button, still wrong with Qt %s\n", qVersion());
-#endif
     }
     Key("Return");  // closes the About window, which has the keyboard again
 

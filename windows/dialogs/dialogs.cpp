@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -40,6 +41,34 @@ void FixedDialog::reject() { done(QDialog::Accepted); }
 
 namespace dialogs {
 
+namespace {
+constexpr char RunByExec[] = "prygunetsRunByExec";
+constexpr char ToShowAgain[] = "prygunetsShowAgain";
+}  // namespace
+
+int Exec(QDialog& dialog) {
+    QPointer<QDialog> alive(&dialog);
+    dialog.setProperty(RunByExec, true);
+    int result = QDialog::Rejected;
+    do {
+        dialog.setProperty(ToShowAgain, false);
+        result = dialog.exec();
+    } while (alive && dialog.property(ToShowAgain).toBool());
+    if (alive) dialog.setProperty(RunByExec, false);
+    return result;
+}
+
+bool ShowAgain(QDialog& dialog) {
+    if (!dialog.property(RunByExec).toBool() || !dialog.isVisible() || QApplication::activeModalWidget() != &dialog)
+        return false;
+    // Hiding a dialog ends its exec() (every Qt version does so), which Exec then runs
+    // again; hiding it any other way would leave it behind in the list of modal windows.
+    dialog.setProperty(ToShowAgain, true);
+    dialog.hide();
+    dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
+    return true;
+}
+
 void ShowMessage(QWidget* parent, const QString& text, const QString& description) {
     QMessageBox box(parent);
     box.setAccessibleDescription(description);
@@ -49,7 +78,7 @@ void ShowMessage(QWidget* parent, const QString& text, const QString& descriptio
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    Exec(box);
 }
 
 std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
@@ -75,7 +104,7 @@ std::optional<QString> InputBox(QWidget* parent, const QString& caption, const Q
     layout->addWidget(edit);
     layout->addWidget(buttons);
     edit->setFocus();
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (Exec(dialog) != QDialog::Accepted) return std::nullopt;
     return edit->text();
 }
 
@@ -88,7 +117,7 @@ bool Confirm(QWidget* parent, const QString& text) {
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    return Exec(box) == QMessageBox::Ok;
 }
 
 }  // namespace dialogs

@@ -1,12 +1,15 @@
 #include "fixed_size_windows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <optional>
+
+#include "dialogs.h"
 
 namespace {
 
@@ -55,23 +58,28 @@ private:
                 Restored();
             }
         }
+        if (watched == window_ && event->type() == QEvent::WindowUnblocked && minimized_)
+            QTimer::singleShot(0, this, [this] { ShowAgainOnTop(); });
+        if (watched == window_ && event->type() == QEvent::Hide) minimized_ = false;
         if (watched == window_ && event->type() == QEvent::Resize && restoring_)
             QTimer::singleShot(0, this, [this] { Repin(); });
         return false;
     }
 
     // A modal window that xdg-shell has minimized cannot be asked back, and would leave its
-    // main window blocked: it is shown again at once, as a new surface. (Under X11 the
-    // window manager minimizes the main window with it, and restores both.)
+    // main window blocked: it is shown again as a new surface, once it is the modal window
+    // on top. (Under X11 the window manager minimizes the main window with it, and
+    // restores both.)
     void Minimized() {
         if (!window_->isModal() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
-        QTimer::singleShot(0, window_, [w = window_] {
-            if (!w->isVisible()) return;
-            // The widget's own hide and show, not the dialog's, which would end its event loop.
-            w->QWidget::setVisible(false);
-            w->QWidget::setVisible(true);
-            w->activateWindow();
-        });
+        if (!qobject_cast<QDialog*>(window_)) return;
+        minimized_ = true;
+        QTimer::singleShot(0, this, [this] { ShowAgainOnTop(); });
+    }
+
+    void ShowAgainOnTop() {
+        auto* dialog = qobject_cast<QDialog*>(window_);
+        if (minimized_ && dialog && dialogs::ShowAgain(*dialog)) minimized_ = false;
     }
 
     void Unpin() {
@@ -119,6 +127,7 @@ private:
     QTimer requested_;
     bool confirmed_ = false;
     bool restoring_ = false;
+    bool minimized_ = false;  // and not yet shown again
 };
 
 }  // namespace

@@ -155,7 +155,7 @@ void TForm1::BuildGameMenu(QMenuBar* bar) {
     Records1->setObjectName(QStringLiteral("Records1"));
     Records1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(Records1, &QAction::triggered, this, [this] {
-        if (form2_) form2_->exec();
+        if (form2_) dialogs::Exec(*form2_);
     });
     game1->addSeparator()->setObjectName(QStringLiteral("N1"));
     exit1 = game1->addAction(QStringLiteral("Выход"));
@@ -201,7 +201,7 @@ void TForm1::BuildAboutItem(QMenuBar* bar) {
     About1->setObjectName(QStringLiteral("About1"));
     About1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(About1, &QAction::triggered, this, [this] {
-        if (about_) about_->exec();
+        if (about_) dialogs::Exec(*about_);
     });
 }
 
@@ -303,7 +303,7 @@ void TForm1::ShowRecords(int page) {
     if (!form2_) return;
     notices_->Flush();
     form2_->PageControl1()->setCurrentIndex(page);
-    form2_->exec();
+    dialogs::Exec(*form2_);
 }
 
 void TForm1::DrawGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect) {
