@@ -219,6 +219,36 @@ TEST_F(Desktop, NewBoardSizeKeepsTheWindowOnItsScreen) {
     }
 }
 
+// A window centred on its main window the first time stays on the screen, frame and all,
+// where the main window stands at an edge; elsewhere it is centred as ever.
+TEST_F(Desktop, WindowCentredOnTheMainOneStaysOnTheScreen) {
+    const QRect area = form1->screen()->availableGeometry();
+    const QSize mainFrame = form1->frameGeometry().size();
+    struct Case {
+        const char* where;
+        QPoint mainAt;
+        bool centred;
+    } cases[] = {{"bottom right", {area.right() + 1 - mainFrame.width(), area.bottom() + 1 - mainFrame.height()}, false},
+                 {"top left", {area.left(), area.top()}, false},
+                 {"middle", {area.center().x() - 200, area.center().y() - 115}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        form1->move(c.mainAt);
+        Settle();
+        auto* records = new TForm2(table, form1.get(), B(dir.filePath("records.gph")));
+        records->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(records));
+        const QRect main = form1->frameGeometry(), frame = records->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        if (c.centred) {
+            EXPECT_EQ(frame.left(), main.left() + (main.width() - records->width()) / 2);
+            EXPECT_EQ(frame.top(), main.top() + (main.height() - records->height()) / 2);
+        }
+        records->hide();
+        delete records;
+    }
+}
+
 // Fixed-size windows that the platform maximizes or puts to full screen anyway take that
 // size only until they have asked to be normal again, then are pinned to their own size.
 TEST_F(Desktop, FixedSizeWindowsReturnFromEveryLargeState) {

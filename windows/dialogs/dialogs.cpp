@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,8 +31,17 @@ void FixedDialog::setVisible(bool visible) {
     if (visible) EnsureBuilt();
     if (visible && !placed_ && mainWindow_) {
         const QRect main = mainWindow_->frameGeometry();
-        move(std::max(0, main.left() + (main.width() - width()) / 2),
-             std::max(0, main.top() + (main.height() - height()) / 2));
+        QPoint at(main.left() + (main.width() - width()) / 2, main.top() + (main.height() - height()) / 2);
+        // Centred, but kept on the main window's screen, frame and all: the main window's
+        // frame stands in for this one's, which is not known before it is first shown.
+        if (const QScreen* screen = mainWindow_->screen()) {
+            const QRect area = screen->availableGeometry();
+            const QRect client = mainWindow_->geometry();
+            const QSize frame(main.width() - client.width(), main.height() - client.height());
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width() - frame.width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height() - frame.height())));
+        }
+        move(std::max(0, at.x()), std::max(0, at.y()));
         placed_ = true;
     }
     QDialog::setVisible(visible);
