@@ -87,6 +87,15 @@ FAULTS = [
     ("root's folders in a player's home stay root's",
      "records/records_file.cpp", "    if (!IsRoot()) return true;\n    struct stat above", "    return true;\n    struct stat above",
      r"^RecordsOwners\."),
+    # Windows on the desktop.
+    ("a dialog shown again is not run again: its exec ends",
+     "windows/dialogs/dialogs.cpp", "} while (alive && dialog.property(ToShowAgain).toBool());", "} while (false);",
+     r"ModalWindowShownAgain|WaylandSession"),
+    ("a dialog under another one is shown again",
+     "windows/dialogs/dialogs.cpp", " || QApplication::activeModalWidget() != &dialog)", ")", r"ModalWindowShownAgain"),
+    ("a dialog's first showing runs off the screen",
+     "windows/dialogs/dialogs.cpp", "if (const QScreen* screen = mainWindow_->screen())",
+     "if (const QScreen* screen = nullptr)", r"WindowCentredOnTheMainOne"),
     ("the set-group-ID privilege kept",
      "windows/main.cpp", "if (!DropSetIdPrivileges()) {", "if (false && !DropSetIdPrivileges()) {", r"set_id_dropped"),
 ]
