@@ -732,6 +732,84 @@ TEST_F(WaylandSession, MaximizeLeavesFixedSizeWindowsAsTheyAre) {
     EXPECT_EQ(EndedCleanly().size(), 2040);
 }
 
+// A maximize pressed on the game's title bar while another client's window is active:
+// Weston then sends the game a plain configure (it is activated) just before the
+// maximized one, which must not pin the window back to its size before it has taken the
+// maximized one (the compositor ends a client whose surface does not match). The press
+// changes nothing; the game goes on.
+TEST_F(WaylandSession, MaximizePressedWhileAnotherWindowIsActive) {
+    auto board = WaitForBoard();
+    ASSERT_TRUE(board) << "the game never showed its board";
+    const QPoint normal = *board;
+    const QPoint button = MaximizeButton(normal, 406);
+    const QRect frame(normal.x() - 8, normal.y() - 60, 410, 250);  // the surface and its frame
+    auto away = [&] {
+        X({"mousemove", "--sync", QString::number(normal.x() + 300), QString::number(normal.y() + 100)});
+        Settle();
+    };
+    away();
+    const QImage before = Screenshot();
+
+    // Another client's window, made active by being mapped: a small one that Weston puts
+    // where it likes, started again until it covers neither the game's title bar nor its
+    // board.
+    QProcess other;
+    QProcessEnvironment env = ToolEnvironment();
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    env.insert("WAYLAND_DISPLAY", QStringLiteral("wayland-prygunets"));
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    std::optional<QRect> otherWindow;
+    for (int attempt = 0; attempt < 8 && !otherWindow; ++attempt) {
+        other.start(QStringLiteral("weston-simple-shm"), {});
+        if (!other.waitForStarted(5000)) GTEST_SKIP() << "weston-simple-shm could not be started";
+        QThread::msleep(700);
+        const QImage shot = Screenshot();
+        QRect changed;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        if (!changed.isEmpty() && !changed.intersects(frame)) {
+            otherWindow = changed;
+        } else {
+            other.kill();
+            other.waitForFinished(5000);
+        }
+    }
+    if (!otherWindow) GTEST_SKIP() << "the other window never stood clear of the game's";
+    const QPoint onOther = otherWindow->center();
+    const QPoint tour[] = {{1, 2}, {3, 3}, {4, 1}};
+    int press = 0;
+    for (QPoint cell : tour) {
+        ++press;
+        ClickAt(onOther.x(), onOther.y());  // the other window active again
+        QThread::msleep(200);
+        ClickAt(button.x(), button.y());
+        QThread::msleep(500);
+        ASSERT_EQ(game.state(), QProcess::Running) << "press " << press << " ended the game";
+        away();
+        const QImage shot = Screenshot();
+        EXPECT_EQ(Board(shot), normal) << "press " << press << ": the board moved";
+        const QPoint beside = normal + QPoint(420, 60);
+        if (!otherWindow->contains(beside)) {
+            EXPECT_EQ(shot.pixel(beside), before.pixel(beside)) << "press " << press << ": the window grew";
+        }
+        ClickAt(normal.x() + 31 * cell.x() + 15, normal.y() + 31 * cell.y() + 15);
+        away();
+        ASSERT_EQ(game.state(), QProcess::Running) << "the move after press " << press << " ended the game";
+    }
+    EXPECT_GT(KnightMatch(Screenshot(), normal + QPoint(31 * 4, 31 * 1),
+                          QImage(QStringLiteral(KNIGHT_BMP)).convertToFormat(QImage::Format_RGB32)),
+              95)
+        << "every move was made";
+    EXPECT_FALSE(Log().contains("error")) << "a protocol error";
+    other.kill();
+    other.waitForFinished(5000);
+    ClickAt(normal.x() + 50, normal.y() + 165);
+    Key("Escape");
+    EXPECT_EQ(EndedCleanly().size(), 2040);
+}
+
 // Started as the desktop entry starts it, the game keeps its records in the user's data
 // folder, made on the first save, and leaves the current folder alone.
 class XSessionUserData : public XSession {
