@@ -934,10 +934,11 @@ TEST_F(Windows, PressActionDoesWhatAPressDoes) {
 TEST_F(Windows, ActionsPlayAWholeGameToItsRecord) {
     StartCorner(5);
     const auto tour = FindTour(5, {0, 0});
-    QString message, description;
+    QString message, name, description;
     QPoint currentUnderMessage;
     driver.Then([&](QWidget* w) {
         message = Text(w);
+        name = w->accessibleName();
         description = w->accessibleDescription();
         PressByAction(form1->DrawGrid1, 0, 0);  // the board sits under a modal window
         currentUnderMessage = QPoint(form1->DrawGrid1->currentCol(), form1->DrawGrid1->currentRow());
@@ -953,6 +954,7 @@ TEST_F(Windows, ActionsPlayAWholeGameToItsRecord) {
     for (std::size_t i = 1; i < tour.size(); ++i)
         ASSERT_TRUE(PressByAction(form1->DrawGrid1, tour[i].Col, tour[i].Row));
     EXPECT_EQ(message, QStringLiteral("Вы заняли все поле! Бонус +4 движений!"));
+    EXPECT_EQ(name, message);  // a reader that reads the description in place of the text still says it
     EXPECT_EQ(description, QStringLiteral("Сделано движений 24. Возможно вариантов 0"));
     EXPECT_EQ(currentUnderMessage, QPoint(tour.back().Col, tour.back().Row));
     EXPECT_EQ(shownName, QStringLiteral("Неизвестный"));

@@ -65,7 +65,9 @@ def skip(reason):
 
 class Speech:
     """What Orca said, from its debug log: one entry per utterance, after a mark."""
-    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?(?:\{|None|$)")
+    # Orca 43 writes the voice right after the quote ('text'{...}), Orca 48 after a
+    # space ('text' {...}).
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+| )?(?:\{|None|$)")
 
     def __init__(self, path):
         self.path = path
@@ -117,7 +119,16 @@ if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_outpu
 log = os.path.join(work, "orca.log")
 out = open(os.path.join(work, "orca.out"), "w")
 orca = start(["orca", "--user-prefs", prefs, "--debug-file", log], stdout=out, stderr=subprocess.STDOUT)
-if not wait_for(lambda: orca.poll() is not None or "ORCA: Startup complete" in read(log), 30) or orca.poll() is not None:
+# The last line Orca logs before its event loop: Orca 43 and Orca 48 word it apart.
+READY = ("ORCA: Startup complete", "ORCA: Starting Atspi main event loop")
+
+
+def orca_ready():
+    text = read(log)
+    return any(line in text for line in READY)
+
+
+if not wait_for(lambda: orca.poll() is not None or orca_ready(), 30) or orca.poll() is not None:
     why = "it exited with status %d" % orca.poll() if orca.poll() is not None else "no start-up in its log in 30 s"
     skip("Orca did not start (%s): %s" % (why, " ".join(read(os.path.join(work, "orca.out")).split()[-30:])))
 speech = Speech(log)

@@ -81,6 +81,10 @@ bool ShowAgain(QDialog& dialog) {
 
 void ShowMessage(QWidget* parent, const QString& text, const QString& description) {
     QMessageBox box(parent);
+    // Named by its text, not its caption: some readers (Orca 48) read an alert's
+    // description in place of its labels, and a label already in the name is not read
+    // again, so the text and the description are each said once either way.
+    box.setAccessibleName(text);
     box.setAccessibleDescription(description);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(QCoreApplication::applicationName());

@@ -334,10 +334,12 @@ void Notifier::Flush() {
             }
         }
     }
+    [[maybe_unused]] bool countsWithFocus = false;  // read only where announcements exist
     if (knightMoved && board_->hasFocus()) {
         if (QAccessibleInterface* iface = CellOf(board_, knight.x(), knight.y())) {
             QAccessibleEvent event(iface, QAccessible::Focus);
             QAccessible::updateAccessibility(&event);
+            countsWithFocus = true;
         }
     }
     knight_ = knight;
@@ -355,7 +357,9 @@ void Notifier::Flush() {
     }
     panels_.clear();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (!told.isEmpty()) {
+    // The focused knight's cell already reads the counts in its description; said again
+    // here, a reader that speaks announcements too would say them twice.
+    if (!told.isEmpty() && !countsWithFocus) {
         QAccessibleAnnouncementEvent event(statusBar_, told.join(QStringLiteral(". ")));
         QAccessible::updateAccessibility(&event);
     }
