@@ -732,14 +732,19 @@ TEST_F(WaylandSession, MaximizeLeavesFixedSizeWindowsAsTheyAre) {
     EXPECT_EQ(EndedCleanly().size(), 2040);
 }
 
-// A maximize pressed on the game's title bar while another client's window is active:
-// Weston then sends the game a plain configure (it is activated) just before the
-// maximized one, which must not pin the window back to its size before it has taken the
-// maximized one (the compositor ends a client whose surface does not match). The press
+// A maximize pressed on the game's title bar while another client's window is active.
+// Weston activates the game on the press, and its configure saying so (a normal one)
+// can arrive after the title bar has asked to maximize and before the maximized one: the
+// window must take the maximized size when it comes, then be normal again. The press
 // changes nothing; the game goes on.
 TEST_F(WaylandSession, MaximizePressedWhileAnotherWindowIsActive) {
     auto board = WaitForBoard();
     ASSERT_TRUE(board) << "the game never showed its board";
+    ClickAt(board->x() + 50, board->y() + 165);  // on the status bar: the window takes the keyboard
+    Key("9");  // the knight starts in the corner
+    Key("space");
+    board = Board(Screenshot());
+    ASSERT_TRUE(board);
     const QPoint normal = *board;
     const QPoint button = MaximizeButton(normal, 406);
     const QRect frame(normal.x() - 8, normal.y() - 60, 410, 250);  // the surface and its frame
@@ -768,8 +773,11 @@ TEST_F(WaylandSession, MaximizePressedWhileAnotherWindowIsActive) {
         QRect changed;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
-                if (shot.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
-        if (!changed.isEmpty() && !changed.intersects(frame)) {
+                if (shot.pixel(x, y) != before.pixel(x, y) && !frame.contains(x, y)) changed |= QRect(x, y, 1, 1);
+        // (The game's own title bar changes as it loses the keyboard: only what lies
+        // outside it counts, and the other window must not reach up to it.)
+        if (!changed.isEmpty() && !changed.adjusted(-1, -1, 1, 1).intersects(frame)) {
+            std::printf("the other window at %d,%d, attempt %d\n", changed.x(), changed.y(), attempt + 1);
             otherWindow = changed;
         } else {
             other.kill();
@@ -784,6 +792,8 @@ TEST_F(WaylandSession, MaximizePressedWhileAnotherWindowIsActive) {
         ++press;
         ClickAt(onOther.x(), onOther.y());  // the other window active again
         QThread::msleep(200);
+        // Let go at once: the title bar asks to maximize before Weston's word that the
+        // window is active (sent on the press) has arrived.
         ClickAt(button.x(), button.y());
         QThread::msleep(500);
         ASSERT_EQ(game.state(), QProcess::Running) << "press " << press << " ended the game";
