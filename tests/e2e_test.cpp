@@ -148,8 +148,11 @@ protected:
         weston.setProcessEnvironment(westonEnv);
         weston.setProcessChannelMode(QProcess::MergedChannels);
         const QString socket = QStringLiteral("wayland-prygunets");
+        // Its output is 1000 × 740 logical pixels, its X window that times its scale.
+        const int scale = WestonScale();
         weston.start(QStringLiteral("weston"), {"--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
-                                                "--width=1000", "--height=740", "--socket=" + socket});
+                                                "--width=1000", "--height=740", "--scale=" + QString::number(scale),
+                                                "--socket=" + socket});
         ASSERT_TRUE(weston.waitForStarted(5000)) << "weston did not start";
         const QString path = env.value("XDG_RUNTIME_DIR") + "/" + socket;
         const auto until = Clock::now() + std::chrono::seconds(20);
@@ -157,7 +160,7 @@ protected:
         ASSERT_TRUE(QFile::exists(path)) << weston.readAll().toStdString();
         QThread::msleep(500);  // its shell's panel
         // Weston takes the pointer from the moment it enters its window: out, then in.
-        X({"mousemove", "--sync", "1015", "760"});
+        X({"mousemove", "--sync", QString::number(1000 * scale + 15), QString::number(740 * scale + 20)});
         QThread::msleep(100);
         X({"mousemove", "--sync", "500", "400"});
         env.insert("WAYLAND_DISPLAY", socket);
@@ -216,6 +219,7 @@ protected:
     virtual QString ScaleVariable() const { return QStringLiteral("QT_SCALE_FACTOR"); }
     virtual QString ScreenSize() const { return QStringLiteral("1024x768"); }
     virtual bool Wayland() const { return false; }
+    virtual int WestonScale() const { return 1; }
     virtual bool WindowManager() const { return false; }
     virtual void BeforeStart() {}
     virtual void Environment(QProcessEnvironment&) {}
@@ -278,6 +282,29 @@ protected:
 
 bool IsBlue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
 bool IsLine(QRgb c) { return qRed(c) == 192 && qGreen(c) == 192 && qBlue(c) == 192; }
+// Across the board's second row of cells, from the second cell on: every frame edge and
+// every line between cells is `scale` pixels wide. `corner` is the board's inner top-left.
+void ExpectLinesOfOneWidth(const QImage& shot, QPoint corner, int scale) {
+    const int y = corner.y() + 31 * scale + 15 * scale;
+    QList<int> blue, grey;
+    int run = 0;
+    QRgb kind = 0;
+    for (int x = corner.x() + 31 * scale; x < corner.x() + (31 * 5 - 1) * scale; ++x) {
+        const QRgb c = shot.pixel(x, y);
+        if (c == kind) {
+            ++run;
+            continue;
+        }
+        if (IsBlue(kind)) blue << run;
+        if (IsLine(kind)) grey << run;
+        kind = c;
+        run = 1;
+    }
+    if (IsBlue(kind)) blue << run;
+    EXPECT_EQ(blue, QList<int>(8, scale)) << "two frame edges in each of four cells";
+    EXPECT_EQ(grey, QList<int>(3, scale)) << "three lines between four cells";
+}
+
 bool IsNavyInk(QRgb c) { return qRed(c) < 70 && qGreen(c) < 70 && qBlue(c) > 90 && qBlue(c) < 170; }
 
 // The share, in percent, of the knight picture's drawn (non-white) pixels that the
@@ -580,20 +607,22 @@ protected:
     }
 
     // The top-left of the board's inner area, wherever the compositor put the window: the
-    // corner inside the board's sunken border (grey 128, then 64), which nothing covers.
-    std::optional<QPoint> Board(const QImage& shot) {
+    // corner inside the board's sunken border (grey 128, then 64, each `scale` wide), which
+    // nothing covers.
+    std::optional<QPoint> Board(const QImage& shot, int scale = 1) {
         auto grey = [&](int x, int y, int v) { return shot.pixel(x, y) == qRgb(v, v, v); };
-        for (int y = 2; y + 40 < shot.height(); ++y)
-            for (int x = 2; x + 40 < shot.width(); ++x)
-                if (grey(x - 1, y + 5, 64) && grey(x - 2, y + 5, 128) && grey(x + 5, y - 1, 64) &&
-                    grey(x + 5, y - 2, 128) && !grey(x, y, 64))
+        const int s = scale;
+        for (int y = 2 * s; y + 40 * s < shot.height(); ++y)
+            for (int x = 2 * s; x + 40 * s < shot.width(); ++x)
+                if (grey(x - 1, y + 5 * s, 64) && grey(x - 1 - s, y + 5 * s, 128) && grey(x + 5 * s, y - 1, 64) &&
+                    grey(x + 5 * s, y - 1 - s, 128) && !grey(x, y, 64))
                     return QPoint(x, y);
         return std::nullopt;
     }
-    std::optional<QPoint> WaitForBoard() {
+    std::optional<QPoint> WaitForBoard(int scale = 1) {
         const auto until = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < until) {
-            if (const auto b = Board(Screenshot())) return b;
+            if (const auto b = Board(Screenshot(), scale)) return b;
             QThread::msleep(200);
         }
         return std::nullopt;
@@ -885,25 +914,7 @@ TEST_P(XSessionScaled, DrawsAtAWholeScale) {
     } else {
         EXPECT_GT(KnightMatch(shot, corner, small), 95);
     }
-    // Across the board's second row of cells: every frame and every line is `scale` wide.
-    const int y = corner.y() + 31 * scale + 15 * scale;
-    QList<int> blue, grey;
-    int run = 0;
-    QRgb kind = 0;
-    for (int x = corner.x() + 31 * scale; x < corner.x() + (31 * 5 - 1) * scale; ++x) {
-        const QRgb c = shot.pixel(x, y);
-        if (c == kind) {
-            ++run;
-            continue;
-        }
-        if (IsBlue(kind)) blue << run;
-        if (IsLine(kind)) grey << run;
-        kind = c;
-        run = 1;
-    }
-    if (IsBlue(kind)) blue << run;
-    EXPECT_EQ(blue, QList<int>(8, scale)) << "two frame edges in each of four cells";
-    EXPECT_EQ(grey, QList<int>(3, scale)) << "three lines between four cells";
+    ExpectLinesOfOneWidth(shot, corner, scale);
     const QString keep = qEnvironmentVariable("PRYGUNETS_SCREENSHOT");
     if (!keep.isEmpty()) shot.copy(g.x, g.y, g.width, g.height).save(keep);
 }
@@ -916,6 +927,46 @@ INSTANTIATE_TEST_SUITE_P(Factors, XSessionScaled,
                                                     ? QStringLiteral("asked_")
                                                     : QString::fromLatin1(info.param.variable).toLower() + "_";
                              QString name = by + QString::fromLatin1(info.param.asked);
+                             return name.replace('.', '_').toStdString();
+                         });
+
+// On Wayland: Weston's output at a scale of its own, as on a HiDPI screen, or a factor
+// asked for on top of Weston's; the game draws at a whole scale there too.
+class WaylandScaled : public WaylandSession, public ::testing::WithParamInterface<Scale> {
+protected:
+    bool Output() const { return QByteArray(GetParam().variable) == "output"; }
+    int WestonScale() const override { return Output() ? QByteArray(GetParam().asked).toInt() : 1; }
+    QString ScaleFactor() const override { return Output() ? QString() : QString::fromLatin1(GetParam().asked); }
+    QString ScaleVariable() const override { return QString::fromLatin1(GetParam().variable); }
+    QString ScreenSize() const override { return QStringLiteral("2048x1536"); }
+};
+
+TEST_P(WaylandScaled, DrawsAtAWholeScale) {
+    const int scale = GetParam().drawn;
+    auto board = WaitForBoard(scale);
+    ASSERT_TRUE(board) << "the game never showed its board at a scale of " << scale;
+    ClickAt(board->x() + 50 * scale, board->y() + 165 * scale);  // the status bar: the keyboard
+    Key("9");
+    Key("space");
+    X({"mousemove", "--sync", "5", "5"});  // Weston draws the pointer into the screenshots
+    Settle();
+    const QImage shot = Screenshot();
+    board = Board(shot, scale);
+    ASSERT_TRUE(board) << "the board is gone after a new game";
+    const QImage big = QImage(QStringLiteral(KNIGHT2X_BMP)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(KnightMatch(shot, *board, big), 95) << "the knight in the corner, drawn at the double size";
+    ExpectLinesOfOneWidth(shot, *board, scale);
+    EXPECT_FALSE(Log().contains("error")) << "a protocol error";
+    Key("Escape");
+    EXPECT_EQ(EndedCleanly().size(), 2040);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, WaylandScaled,
+                         ::testing::Values(Scale{"2", 2, "output"}, Scale{"1.5", 2},
+                                           Scale{"1.5", 2, "QT_SCREEN_SCALE_FACTORS"}),
+                         [](const auto& info) {
+                             QString name = QString::fromLatin1(info.param.variable).toLower() + "_" +
+                                            QString::fromLatin1(info.param.asked);
                              return name.replace('.', '_').toStdString();
                          });
 
