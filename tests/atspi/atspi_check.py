@@ -5,36 +5,10 @@ import subprocess
 import sys
 import time
 
-failures = []
-passes = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    (passes if ok else failures).append(what)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout
-
-
-def wait_for(find, seconds=20):
-    until = time.time() + seconds
-    while time.time() < until:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    return None
+from a11y import app, bus_up, check, failures, find, summary, wait_for, xdotool
 
 
 launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-
-
-def bus_up():
-    # The game connects to the accessibility bus once, at start-up: it must be there first.
-    return subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                           "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0
 
 
 wait_for(bus_up, 20)
@@ -45,19 +19,6 @@ pyatspi.Registry.getDesktop(0).childCount  # the registry itself, started on dem
 
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
 game = subprocess.Popen([sys.argv[1]], env=env, stderr=subprocess.DEVNULL)
-
-
-def app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        a = desktop.getChildAtIndex(i)
-        if a is not None and a.name == "prygunets":
-            return a
-    return None
-
-
-def find(root, role, name=None):
-    return pyatspi.findDescendant(root, lambda o: o.getRole() == role and (name is None or name(o.name)))
 
 
 def cells(table):
@@ -209,5 +170,5 @@ finally:
         game.kill()
     launcher.terminate()
 
-print("%d passed, %d failed" % (len(passes), len(failures)))
+summary()
 sys.exit(1 if failures else 0)

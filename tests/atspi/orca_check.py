@@ -7,24 +7,10 @@ import subprocess
 import sys
 import time
 
+from a11y import app, bus_up, check, failures, find, summary, wait_for, xdotool
+
 SKIPPED = 77
 game_path, work = sys.argv[1], sys.argv[2]
-failures = []
-passes = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    (passes if ok else failures).append(what)
-
-
-def wait_for(find, seconds=20, step=0.05):
-    until = time.time() + seconds
-    while True:
-        found = find()
-        if found or time.time() >= until:
-            return found
-        time.sleep(step)
 
 
 def read(path):
@@ -90,11 +76,6 @@ class Speech:
 launcher = start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
 
 
-def bus_up():
-    return subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                           "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0
-
-
 if not wait_for(bus_up, 20):
     skip("the AT-SPI bus did not start")
 
@@ -142,28 +123,10 @@ env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
 game = start([game_path], env=env, stderr=subprocess.DEVNULL)
 
 
-def app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        a = desktop.getChildAtIndex(i)
-        if a is not None and a.name == "prygunets":
-            return a
-    return None
-
-
-def find(root, role, name=None):
-    return pyatspi.findDescendant(root, lambda o: o is not None and o.getRole() == role
-                                  and (name is None or name(o.name)))
-
-
 def press(obj):
     action = obj.queryAction()
     names = [action.getName(i).lower() for i in range(action.nActions)]
     action.doAction(names.index("press") if "press" in names else 0)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout
 
 
 try:
@@ -229,7 +192,7 @@ finally:
     stop_all()
     out.close()
 
-print("%d passed, %d failed" % (len(passes), len(failures)))
+summary()
 if failures:
     print("Orca's log: " + log)
 sys.exit(1 if failures else 0)
