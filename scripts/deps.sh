@@ -27,10 +27,17 @@ if [ "${1:-}" = hint ]; then
   exit 0
 fi
 
-# The major version of the clang that is installed, or else of the one apt would install.
+# The major version of the clang that is installed, or else of the one apt would install,
+# or else (no package lists yet) the one this Debian release ships.
 clang_major() {
   v="$(clang++ --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
   [ -n "$v" ] || v="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)"
+  if [ -z "$v" ] && [ -r /etc/os-release ]; then
+    case "$(sed -n 's/^VERSION_ID="\{0,1\}\([0-9]*\).*/\1/p' /etc/os-release)" in
+      12) v=14 ;;
+      13) v=19 ;;
+    esac
+  fi
   echo "$v"
 }
 
@@ -55,13 +62,17 @@ sanitized() {
   if [ -n "$v" ]; then echo "clang libclang-rt-$v-dev llvm-$v"; else echo "clang"; fi
 }
 
-case "${1:-test}" in
-  run) packages="$base" ;;
-  test) packages="$base $tests $(sanitized)" ;;
-  bench) packages="$base $bench" ;;
-  package) packages="$base $package" ;;
-  *) echo "usage: $0 [run|test|bench|package] | hint PACKAGE..." >&2; exit 2 ;;
-esac
+wanted() {
+  case "$1" in
+    run) echo "$base" ;;
+    test) echo "$base $tests $(sanitized)" ;;
+    bench) echo "$base $bench" ;;
+    package) echo "$base $package" ;;
+    *) return 1 ;;
+  esac
+}
+mode="${1:-test}"
+packages="$(wanted "$mode")" || { echo "usage: $0 [run|test|bench|package] | hint PACKAGE..." >&2; exit 2; }
 
 missing() {
   m=""
@@ -82,14 +93,41 @@ if [ -z "$apt" ]; then
   echo "Missing Debian packages: $missing. Install them $(hint "$missing"), then run this again." >&2
   exit 1
 fi
+
+# Runs apt-get, waiting while another apt-get or dpkg holds its locks (a desktop's daily
+# update soon after boot): it says so once, then tries again every few seconds, for ten
+# minutes at most. apt-get update does not wait by itself, and install waits silently.
+lock_wait=600
+apt_run() {
+  err="$(mktemp)"
+  start="$(date +%s)"
+  said=""
+  while :; do
+    # shellcheck disable=SC2086
+    if $apt -o DPkg::Lock::Timeout=5 "$@" 2>"$err"; then rc=0; else rc=$?; fi
+    if [ "$rc" -ne 0 ] && grep -q 'Could not get lock\|Unable to lock\|Unable to acquire the dpkg frontend lock' "$err" &&
+      [ $(($(date +%s) - start)) -lt "$lock_wait" ]; then
+      if [ -z "$said" ]; then
+        holder="$(sed -n 's/.*It is held by \(.*\)$/\1/p' "$err" | head -n 1)"
+        echo "Waiting for the package manager, which another program is using${holder:+ ($holder)}..."
+        said=1
+      fi
+      sleep 5
+      continue
+    fi
+    cat "$err" >&2
+    rm -f "$err"
+    return "$rc"
+  done
+}
+
 echo "Installing: $missing"
 export DEBIAN_FRONTEND=noninteractive
+apt_run update -qq
+# Before the update some names could not be known (clang's version where no package
+# lists were there yet): the list is made again from the fresh lists.
+packages="$(wanted "$mode")"
+missing="$(missing)"
+[ -z "$missing" ] && exit 0
 # shellcheck disable=SC2086
-$apt update -qq
-if [ "${1:-test}" = test ] && [ -z "$(clang_major)" ]; then
-  # No package lists before the update: clang's version is known only now.
-  packages="$base $tests $(sanitized)"
-  missing="$(missing)"
-fi
-# shellcheck disable=SC2086
-$apt install -y -qq --no-install-recommends $missing
+apt_run install -y -qq --no-install-recommends $missing

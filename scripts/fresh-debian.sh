@@ -77,6 +77,8 @@ echo "== debootstrap"
 debootstrap --variant=minbase --include=sudo,ca-certificates --cache-dir="$work/debs" \
   "$codename" "$work/base" "$mirror" >"$work/logs/debootstrap.log" 2>&1 ||
   { tail -n 20 "$work/logs/debootstrap.log" >&2; exit 1; }
+# A fresh root as containers come: no package lists yet.
+find "$work/base/var/lib/apt/lists" -maxdepth 1 -type f -delete
 {
   echo "deb $mirror $codename main"
   echo "deb $mirror $codename-updates main"
@@ -163,7 +165,19 @@ sed 's/^/        /' "$work/logs/root-b-bob-test.log" | tee -a "$summary"
 verdict=ok
 if [ "$lines" -ne 1 ] || grep -q 'sudo' "$work/logs/root-b-bob-test.log"; then verdict=FAILED; failed=1; fi
 printf '%-7s %-6s the message is one line without sudo'"'"'s own: %s\n' root-b bob "$verdict" | tee -a "$summary"
+# apt busy: another program holds apt's and dpkg's locks for the first minute of
+# alice's run; the test command must say that it waits, then go on.
+python3 -c '
+import fcntl, os, sys, time
+fds = [os.open(p, os.O_RDWR | os.O_CREAT, 0o640) for p in sys.argv[1:]]
+for fd in fds: fcntl.lockf(fd, fcntl.LOCK_EX)
+time.sleep(60)' "$r/var/lib/dpkg/lock-frontend" "$r/var/lib/dpkg/lock" "$r/var/lib/apt/lists/lock" &
+holder=$!
 step "$r" alice test 0 "sh scripts/test.sh"
+wait "$holder" || true
+verdict=ok
+grep -q '^Waiting for the package manager' "$work/logs/root-b-alice-test.log" || { verdict=FAILED; failed=1; }
+printf '%-7s %-6s said it waited for the package manager: %s\n' root-b alice "$verdict" | tee -a "$summary"
 step "$r" alice run 1 "sh scripts/run.sh"
 grep -A3 '^No display' "$work/logs/root-b-alice-run.log" | sed 's/^/        /' | tee -a "$summary"
 step "$r" alice xvfb 0 "sudo -n DEBIAN_FRONTEND=noninteractive apt-get install -y -qq xvfb xauth"

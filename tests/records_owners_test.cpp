@@ -216,3 +216,29 @@ TEST_F(RecordsOwners, RootInAPlayersHomeLeavesNothingOfItsOwn) {
     EXPECT_EQ(Stat(dir + "/.local").st_mode & 0777, 0700u);
     EXPECT_EQ(AsNobody([&] { return LoadThenSave(file); }), Loaded | Saved);
 }
+
+// A player's save of their own file replaces it whole: another game that still has the old
+// file open keeps reading the table it loaded, never a half-written one.
+TEST_F(RecordsOwners, PlayersSaveReplacesTheirOwnFile) {
+    const std::string path = In("records.gph");
+    const QByteArray original = Pattern(records::RecordsFileSize, 4);
+    Write(path, original, 0644, Nobody, NoGroup);
+    const ino_t inode = Stat(path).st_ino;
+    const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(old, 0);
+
+    EXPECT_EQ(AsNobody([&] { return LoadThenSave(path); }), Loaded | Saved);
+
+    EXPECT_NE(Stat(path).st_ino, inode) << "rewritten in place";
+    QByteArray seen(records::RecordsFileSize, '\0');
+    EXPECT_EQ(::pread(old, seen.data(), static_cast<size_t>(seen.size()), 0), seen.size());
+    ::close(old);
+    EXPECT_EQ(seen, original) << "the old file changed under a game reading it";
+    RecordsTable expected = records::FreshTable();
+    std::memcpy(expected.Bytes(), original.constData(), records::RecordsFileSize);
+    expected.At(1, 1).SetMoves(1234);
+    EXPECT_EQ(ReadAll(path), Bytes(expected));
+    const struct stat st = Stat(path);
+    EXPECT_EQ(st.st_uid, Nobody);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
