@@ -91,6 +91,14 @@ FAULTS = [
     ("root's folders in a player's home stay root's",
      "records/records_file.cpp", "    if (!IsRoot()) return true;\n    struct stat above", "    return true;\n    struct stat above",
      r"^RecordsOwners\."),
+    # What the board repaints.
+    ("the board repaints on a focus change",
+     "windows/ui/board_grid.cpp", "void BoardGrid::focusInEvent(QFocusEvent* event) { event->accept(); }",
+     "void BoardGrid::focusInEvent(QFocusEvent* event) { QWidget::focusInEvent(event); }", r"RepaintsOnlyWhatChanged"),
+    ("the board repaints on activation under a theme whose inactive colours differ",
+     "windows/ui/board_grid.cpp",
+     "if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {", "if (false) {",
+     r"RepaintsOnlyWhatChanged"),
     # Windows on the desktop.
     ("a dialog shown again is not run again: its exec ends",
      "windows/dialogs/dialogs.cpp", "} while (alive && dialog.property(ToShowAgain).toBool());", "} while (false);",

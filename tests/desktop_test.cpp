@@ -29,6 +29,9 @@
 
 namespace {
 
+// How long a window may take to show: generous, since a busy machine is slow, not broken.
+constexpr int WindowWaitMs = 30000;
+
 struct Line {
     std::vector<const char*> args;
     std::optional<int> exitCode;
@@ -143,7 +146,7 @@ struct Desktop : ::testing::Test {
         form1->setAboutWindow(about);
         form1->setRecordsWindow(form2);
         form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get(), WindowWaitMs));
     }
     void TearDown() override {
         if (form1) form1->hide();
@@ -237,7 +240,7 @@ TEST_F(Desktop, WindowCentredOnTheMainOneStaysOnTheScreen) {
         Settle();
         auto* records = new TForm2(table, form1.get(), B(dir.filePath("records.gph")));
         records->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(records));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(records, WindowWaitMs));
         const QRect main = form1->frameGeometry(), frame = records->frameGeometry();
         EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         if (c.centred) {
@@ -259,7 +262,7 @@ TEST_F(Desktop, FixedSizeWindowsReturnFromEveryLargeState) {
         SCOPED_TRACE(w->objectName().toStdString() + " " + w->metaObject()->className());
         if (w != form1.get()) {
             w->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w, WindowWaitMs));
         }
         const QSize own = w->size();
         ASSERT_EQ(w->minimumSize(), w->maximumSize());

@@ -238,7 +238,32 @@ protected:
         }
         return false;
     }
-    void Settle() { QThread::msleep(400); }
+    // Waits until what was sent has been handled: a moment, then until the game, the X server
+    // and the compositor or window manager have all been asleep for a few looks in a row. On
+    // a busy machine they may still be working, or waiting for a core, long after the moment.
+    void Settle() {
+        QThread::msleep(400);
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        for (int quiet = 0; quiet < 3 && Clock::now() < until; QThread::msleep(25))
+            quiet = Asleep(game) && Asleep(xvfb) && Asleep(weston) && Asleep(wm) ? quiet + 1 : 0;
+    }
+    // No thread of the process runnable or in an uninterruptible wait (a process that is not
+    // running counts as asleep).
+    static bool Asleep(const QProcess& p) {
+        if (p.state() != QProcess::Running) return true;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(p.processId());
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + "/" + task + "/stat");
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            const QByteArray line = stat.readAll();
+            // "pid (name) state …": the name may hold spaces and parentheses.
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size()) continue;
+            const char state = line[close + 2];
+            if (state == 'R' || state == 'D') return false;
+        }
+        return true;
+    }
 
     Geometry WindowGeometry() {
         Geometry g;

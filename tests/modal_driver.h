@@ -1,6 +1,6 @@
 // Answers modal windows as they open: each new one goes to the next handler.
 // Handlers must not block; anything that opens a further window is posted.
-// A window that is waited for and does not come within a few seconds fails the test
+// A window that is waited for and does not come within 30 seconds fails the test
 // with its name, and every modal window is then closed, so that no exec() waits for ever.
 #pragma once
 
@@ -42,7 +42,7 @@ public:
     bool Done() const { return handlers_.empty(); }
 
 private:
-    static constexpr int WaitMs = 5000;
+    static constexpr int WaitMs = 30000;  // generous: a busy machine is slow, not broken
 
     void Poll() {
         std::erase_if(open_, [](const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); });

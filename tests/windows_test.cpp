@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -38,6 +39,9 @@
 #include "status_bar.h"
 
 namespace {
+
+// How long a window may take to show: generous, since a busy machine is slow, not broken.
+constexpr int WindowWaitMs = 30000;
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -74,9 +78,9 @@ struct Windows : ::testing::Test {
         form1->setAboutWindow(about);
         form1->setRecordsWindow(form2);
         form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get(), WindowWaitMs));
         form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get(), WindowWaitMs));
         form1->DrawGrid1->setFocus();
     }
     void TearDown() override {
@@ -190,7 +194,7 @@ TEST_F(Windows, ShortcutsNeedExactlyTheirModifiers) {
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
         form1->activateWindow();  // back from the last case's window, as a window manager would
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get(), WindowWaitMs));
         G().SetStartMode(game::StartCentre);
         form1->Center1->setChecked(true);
         G().SetBoardSize(11);
@@ -656,7 +660,15 @@ TEST_F(Windows, RepaintsOnlyWhatChanged) {
     ASSERT_EQ(painted.size(), 1u) << "one repaint for a new game";
     EXPECT_TRUE(painted[0].contains(QRect(BoardGrid::Border, BoardGrid::Border, 31 * 15 - 1, 31 * 15 - 1)));
 
-    // Nothing on the board depends on the keyboard focus or on the window being active.
+    // Nothing on the board depends on the keyboard focus or on the window being active,
+    // even under a desktop theme whose inactive colours differ from its active ones (Qt's
+    // own palette here has them equal, and QWidget repaints only where they differ).
+    QPalette themed = form1->palette();
+    themed.setColor(QPalette::Inactive, QPalette::Window, QColor(0x70, 0x70, 0x70));
+    themed.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x40, 0x40, 0x40));
+    form1->setPalette(themed);
+    ASSERT_FALSE(grid->palette().isEqual(QPalette::Active, QPalette::Inactive));
+    settle();
     painted.clear();
     grid->clearFocus();
     settle();
@@ -781,7 +793,7 @@ TEST_F(Windows, ThreeDigitNumbersStayInsideTheirCells) {
         form2->FillGrids();
         form2->PageControl1()->setCurrentIndex(5);
         form2->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form2));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form2, WindowWaitMs));
         form2->grab().save(keep + "/records.png");
         form2->hide();
     }
@@ -794,7 +806,7 @@ TEST_F(Windows, RecordsGridAsDrawn) {
     table.At(1, 1).SetName(std::string(30, '\xD8'));  // "ШШШ…": wider than its column
     form2->FillGrids();
     form2->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form2));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form2, WindowWaitMs));
     QTableWidget* grid = form2->StringGrid(1);
     EXPECT_EQ(grid->frameWidth(), 2);
     EXPECT_EQ(grid->horizontalHeader()->height() + grid->viewport()->height(), 180);
