@@ -2,13 +2,63 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTranslator>
 #include <cstdio>
+#include <memory>
+
+#include "translations.h"
 
 namespace {
 
-const char* const Description =
-    "A knight's-move puzzle. The records are kept in records.gph in the current folder.";
+const char* const Description = QT_TRANSLATE_NOOP("CommandLine",
+    "A knight's-move puzzle. The records are kept in records.gph in the current folder.");
+const char* const UserDataHelp = QT_TRANSLATE_NOOP("CommandLine",
+    "Keep the records in the user's data folder instead: $XDG_DATA_HOME/prygunets/records.gph "
+    "(~/.local/share/prygunets when XDG_DATA_HOME is unset), the folder made on the first save. "
+    "The desktop entry starts the game so.");
+
+// The parser's own words. It translates them only once the application object exists,
+// which the command line is read before; so they are put in here.
+const char* const ParserPhrases[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help on commandline options."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help including Qt specific options."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays version information."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "[options]"),
+};
+// Whole lines, %1 standing for a word.
+const char* const ParserLines[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Usage: %1"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Options:"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
+};
+
+QString InParserWords(QString text, const QTranslator* translator) {
+    if (!translator) return text;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        for (const char* phrase : ParserPhrases)
+            line.replace(QString::fromLatin1(phrase),
+                         translations::Translate(translator, "QCommandLineParser", phrase));
+        for (const char* pattern : ParserLines) {
+            const QString source = QString::fromLatin1(pattern);
+            QStringList parts = source.split(QStringLiteral("%1"));
+            for (QString& part : parts) part = QRegularExpression::escape(part);
+            const QRegularExpressionMatch m =
+                QRegularExpression(QLatin1Char('^') + parts.join(QStringLiteral("(.*)")) + QLatin1Char('$')).match(line);
+            if (!m.hasMatch()) continue;
+            const QString translated = translations::Translate(translator, "QCommandLineParser", pattern);
+            line = source.contains(QStringLiteral("%1")) ? translated.arg(m.captured(1)) : translated;
+            break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 // The toolkit's standard options, which the application object reads and removes itself.
 // Listed here so that they are neither refused as unknown nor their values taken for ours.
@@ -43,20 +93,16 @@ constexpr QtOption QtOptions[] = {
     {"qmljsdebugger", "value", "Activates the QML/JS debugger with a specified port."},
 };
 
-const QCommandLineOption UserData(
-    QStringLiteral("user-data"),
-    QStringLiteral("Keep the records in the user's data folder instead: $XDG_DATA_HOME/prygunets/records.gph "
-                   "(~/.local/share/prygunets when XDG_DATA_HOME is unset), the folder made on the first save. "
-                   "The desktop entry starts the game so."));
+const QString UserData = QStringLiteral("user-data");
 
 // `withQt`: the toolkit's options listed in the help too (--help-all); they are always accepted.
-void AddOptions(QCommandLineParser& parser, bool withQt) {
-    parser.setApplicationDescription(QString::fromLatin1(Description));
+void AddOptions(QCommandLineParser& parser, bool withQt, const QTranslator* translator) {
+    parser.setApplicationDescription(translations::Translate(translator, "CommandLine", Description));
     // -platform, -style: the toolkit's single-dash long options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption(UserData);
+    parser.addOption(QCommandLineOption(UserData, translations::Translate(translator, "CommandLine", UserDataHelp)));
     for (const QtOption& o : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
                                   o.value ? QString::fromLatin1(o.value) : QString());
@@ -65,32 +111,33 @@ void AddOptions(QCommandLineParser& parser, bool withQt) {
     }
 }
 
-QString Help(QCommandLineParser& parser) {
+QString Help(QCommandLineParser& parser, const QTranslator* translator) {
     // No application object yet: the usage line names the program itself.
-    return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("prygunets"));
+    return InParserWords(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("prygunets")),
+                         translator);
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine ParseCommandLine(int argc, const char* const* argv, const QTranslator* translator) {
     QCoreApplication::setApplicationVersion(QStringLiteral(PRYGUNETS_VERSION));
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    AddOptions(parser, false);
+    AddOptions(parser, false, translator);
     CommandLine result;
     if (!parser.parse(args)) {
-        result.err = ("prygunets: " + parser.errorText() + '\n').toStdString();
+        result.err = ("prygunets: " + InParserWords(parser.errorText(), translator) + '\n').toStdString();
         result.exitCode = 1;
         return result;
     }
     if (parser.isSet(QStringLiteral("help-all"))) {
         QCommandLineParser all;
-        AddOptions(all, true);
-        result.out = Help(all).toStdString();
+        AddOptions(all, true, translator);
+        result.out = Help(all, translator).toStdString();
         result.exitCode = 0;
     } else if (parser.isSet(QStringLiteral("help"))) {
-        result.out = Help(parser).toStdString();
+        result.out = Help(parser, translator).toStdString();
         result.exitCode = 0;
     } else if (parser.isSet(QStringLiteral("version"))) {
         result.out = "prygunets " + QCoreApplication::applicationVersion().toStdString() + '\n';
@@ -101,7 +148,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::optional<int> ReadCommandLine(int argc, char** argv, bool& userData) {
-    const CommandLine line = ParseCommandLine(argc, argv);
+    const QString folder = translations::Folder();
+    const std::unique_ptr<QTranslator> translator =
+        translations::Load(translations::Pick(QLocale::system().uiLanguages(), folder), folder);
+    const CommandLine line = ParseCommandLine(argc, argv, translator.get());
     std::fputs(line.out.c_str(), stdout);
     std::fputs(line.err.c_str(), stderr);
     userData = line.userData;
