@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -236,6 +237,55 @@ TEST(PickedLanguage, FromThePlayersLanguages) {
         EXPECT_EQ(translations::Pick(c.ui, Folder), QString::fromLatin1(c.picked));
     }
     EXPECT_EQ(translations::Pick({QStringLiteral("en")}, QStringLiteral("/nonexistent")), QStringLiteral("ru"));
+}
+
+// The environment a player's session gives, read as QLocale reads it (no locale of the
+// system need be generated): LANGUAGE first, then LC_ALL, LC_MESSAGES, LANG.
+TEST(PickedLanguage, FromTheEnvironment) {
+    struct Case {
+        QStringList env;
+        const char* shown;  // the language and the Game menu's caption
+    } cases[] = {
+        {{"LANG=en_US.UTF-8"}, "en Game"},
+        {{"LANGUAGE=fr:en", "LANG=fr_FR.UTF-8"}, "en Game"},
+        {{"LANGUAGE=fr:en"}, "en Game"},
+        {{"LANG=de_DE.UTF-8"}, "de Spiel"},
+        {{"LC_ALL=de_DE.UTF-8", "LANG=en_US.UTF-8"}, "de Spiel"},
+        {{"LC_MESSAGES=en_GB.UTF-8", "LANG=ru_RU.UTF-8"}, "en Game"},
+        {{"LANG=C.UTF-8"}, "ru Игра"},
+        {{"LANG=POSIX"}, "ru Игра"},
+        {{}, "ru Игра"},
+        {{"LANG=ru_RU.UTF-8"}, "ru Игра"},
+        {{"LANGUAGE=ru:en", "LANG=en_US.UTF-8"}, "ru Игра"},
+        {{"LANG=fr_FR.UTF-8"}, "ru Игра"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.join(' ').toStdString());
+        QProcess probe;
+        probe.setEnvironment(c.env);
+        probe.start(QStringLiteral(LANGUAGE_PROBE), {Folder});
+        ASSERT_TRUE(probe.waitForFinished(60000)) << "the probe never finished";
+        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()), QString::fromUtf8(c.shown) + '\n');
+    }
+}
+
+// The game itself finds its translations beside it: its help in German, in English as
+// written under any other language.
+TEST(PickedLanguage, TheGamesOwnHelp) {
+    auto help = [](const QStringList& env) {
+        QProcess game;
+        game.setEnvironment(env);
+        game.start(QStringLiteral(PRYGUNETS_BINARY), {QStringLiteral("--help")});
+        EXPECT_TRUE(game.waitForFinished(60000)) << "the game's --help never finished";
+        return QString::fromUtf8(game.readAllStandardOutput());
+    };
+    const QString plain = help({QStringLiteral("LANG=C.UTF-8")});
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Usage: prygunets [options]\n"))) << plain.toStdString();
+    for (const char* env : {"LANG=ru_RU.UTF-8", "LANG=fr_FR.UTF-8", "LANG=en_US.UTF-8", "LANGUAGE=fr:en"})
+        EXPECT_EQ(help({QString::fromLatin1(env)}), plain) << env;
+    const QString german = help({QStringLiteral("LANG=de_DE.UTF-8")});
+    EXPECT_TRUE(german.startsWith(QStringLiteral("Aufruf: prygunets [Optionen]\n"))) << german.toStdString();
+    EXPECT_FALSE(german.contains(QStringLiteral("Displays"))) << german.toStdString();
 }
 
 // The help and the parser's errors in German; as written (English) without a translation.
