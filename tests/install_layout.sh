@@ -54,7 +54,7 @@ done
 man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/ru/man6/prygunets.6" 2>&1 >/dev/null)
 [ -z "$man_out" ] || { echo "man warns of the Russian page: $man_out"; status=1; }
 # The installed game finds its translations where the install put them.
-help=$(env -i LANG=de_DE.UTF-8 "$prefix/bin/prygunets" --help)
+help=$(env -i LANG=de_DE.UTF-8 "$prefix/${bin:-bin}/prygunets" --help)
 case "$help" in "Aufruf: prygunets [Optionen]"*) ;; *) echo "the installed game's help under German: $help"; status=1 ;; esac
 grep -qx "StartupWMClass=prygunets" "$entry" || { echo "no StartupWMClass=prygunets"; status=1; }
 [ $status -eq 0 ] && echo "install layout: $count files in place, the desktop entry valid"
