@@ -47,6 +47,21 @@ QString StorableName(const QString& text) {
         case u'\u00FC': out += u"ue"; continue;
         case u'\u00DF': out += u"ss"; continue;
         case u'\u1E9E': out += u"SS"; continue;
+        // Letters of their own, with no marks to take off.
+        case u'\u00C6': out += u"AE"; continue;
+        case u'\u00E6': out += u"ae"; continue;
+        case u'\u0152': out += u"OE"; continue;
+        case u'\u0153': out += u"oe"; continue;
+        case u'\u00D8': out += u"O"; continue;
+        case u'\u00F8': out += u"o"; continue;
+        case u'\u0141': out += u"L"; continue;
+        case u'\u0142': out += u"l"; continue;
+        case u'\u0110': out += u"D"; continue;
+        case u'\u0111': out += u"d"; continue;
+        case u'\u00D0': out += u"D"; continue;
+        case u'\u00F0': out += u"d"; continue;
+        case u'\u00DE': out += u"Th"; continue;
+        case u'\u00FE': out += u"th"; continue;
         default: break;
         }
         // The letter without its marks, where that one is storable: é e, ñ n, Å A.
