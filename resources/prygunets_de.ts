@@ -30,6 +30,98 @@
         <source>Keep the records in the user&apos;s data folder instead: $XDG_DATA_HOME/prygunets/records.gph (~/.local/share/prygunets when XDG_DATA_HOME is unset), the folder made on the first save. The desktop entry starts the game so.</source>
         <translation>Die Bestenliste stattdessen im Datenordner des Benutzers führen: $XDG_DATA_HOME/prygunets/records.gph (~/.local/share/prygunets, wenn XDG_DATA_HOME nicht gesetzt ist); der Ordner wird beim ersten Speichern angelegt. So startet der Menüeintrag das Spiel.</translation>
     </message>
+    <message>
+        <source>QPA plugin. See QGuiApplication documentation for available options for each plugin.</source>
+        <translation>QPA-Plugin. Die Optionen jedes Plugins nennt die Dokumentation von QGuiApplication.</translation>
+    </message>
+    <message>
+        <source>Path to the platform plugins.</source>
+        <translation>Pfad zu den Plattform-Plugins.</translation>
+    </message>
+    <message>
+        <source>Platform theme.</source>
+        <translation>Plattform-Thema.</translation>
+    </message>
+    <message>
+        <source>Additional plugins to load, can be specified multiple times.</source>
+        <translation>Weitere zu ladende Plugins, mehrfach angebbar.</translation>
+    </message>
+    <message>
+        <source>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</source>
+        <translation>Geometrie des Hauptfensters in X11-Schreibweise, etwa 100x100+50+50.</translation>
+    </message>
+    <message>
+        <source>Default window icon.</source>
+        <translation>Vorgabe-Fenstersymbol.</translation>
+    </message>
+    <message>
+        <source>Title of the first window.</source>
+        <translation>Titel des ersten Fensters.</translation>
+    </message>
+    <message>
+        <source>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</source>
+        <translation>Setzt die Layout-Richtung der Anwendung auf Qt::RightToLeft (Hilfe zur Fehlersuche).</translation>
+    </message>
+    <message>
+        <source>Restores the application from an earlier session.</source>
+        <translation>Stellt die Anwendung aus einer früheren Sitzung wieder her.</translation>
+    </message>
+    <message>
+        <source>Display name, overrides $DISPLAY.</source>
+        <translation>Name des Displays, statt $DISPLAY.</translation>
+    </message>
+    <message>
+        <source>Instance name according to ICCCM 4.1.2.5.</source>
+        <translation>Instanzname nach ICCCM 4.1.2.5.</translation>
+    </message>
+    <message>
+        <source>Disable mouse grabbing (useful in debuggers).</source>
+        <translation>Kein Fangen der Maus (nützlich in Debuggern).</translation>
+    </message>
+    <message>
+        <source>Force mouse grabbing (even when running in a debugger).</source>
+        <translation>Maus immer fangen (auch im Debugger).</translation>
+    </message>
+    <message>
+        <source>Run in X11 synchronous mode (debugging helper).</source>
+        <translation>Im synchronen Modus von X11 laufen (Hilfe zur Fehlersuche).</translation>
+    </message>
+    <message>
+        <source>ID of the X11 Visual to use.</source>
+        <translation>ID des zu verwendenden X11-Visuals.</translation>
+    </message>
+    <message>
+        <source>Alias for --qwindowgeometry.</source>
+        <translation>Anderer Name für --qwindowgeometry.</translation>
+    </message>
+    <message>
+        <source>Alias for --qwindowicon.</source>
+        <translation>Anderer Name für --qwindowicon.</translation>
+    </message>
+    <message>
+        <source>Alias for --qwindowtitle.</source>
+        <translation>Anderer Name für --qwindowtitle.</translation>
+    </message>
+    <message>
+        <source>Sets the application GUI style. Possible values depend on the system configuration.</source>
+        <translation>Setzt den Stil der Oberfläche. Die möglichen Werte hängen vom System ab.</translation>
+    </message>
+    <message>
+        <source>Sets the application style sheet. The value must be a path to a file.</source>
+        <translation>Setzt das Stylesheet der Anwendung. Der Wert ist der Pfad einer Datei.</translation>
+    </message>
+    <message>
+        <source>Prints the number of widgets left undestroyed at exit (debugging helper).</source>
+        <translation>Gibt beim Beenden die Zahl nicht zerstörter Widgets aus (Hilfe zur Fehlersuche).</translation>
+    </message>
+    <message>
+        <source>Loads the testability plugin.</source>
+        <translation>Lädt das Testability-Plugin.</translation>
+    </message>
+    <message>
+        <source>Activates the QML/JS debugger with a specified port.</source>
+        <translation>Startet den QML/JS-Debugger an einem angegebenen Port.</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>

@@ -30,6 +30,98 @@
         <source>Keep the records in the user&apos;s data folder instead: $XDG_DATA_HOME/prygunets/records.gph (~/.local/share/prygunets when XDG_DATA_HOME is unset), the folder made on the first save. The desktop entry starts the game so.</source>
         <translation>Keep the records in the user&apos;s data folder instead: $XDG_DATA_HOME/prygunets/records.gph (~/.local/share/prygunets when XDG_DATA_HOME is unset), the folder made on the first save. The desktop entry starts the game so.</translation>
     </message>
+    <message>
+        <source>QPA plugin. See QGuiApplication documentation for available options for each plugin.</source>
+        <translation>QPA plugin. See QGuiApplication documentation for available options for each plugin.</translation>
+    </message>
+    <message>
+        <source>Path to the platform plugins.</source>
+        <translation>Path to the platform plugins.</translation>
+    </message>
+    <message>
+        <source>Platform theme.</source>
+        <translation>Platform theme.</translation>
+    </message>
+    <message>
+        <source>Additional plugins to load, can be specified multiple times.</source>
+        <translation>Additional plugins to load, can be specified multiple times.</translation>
+    </message>
+    <message>
+        <source>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</source>
+        <translation>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</translation>
+    </message>
+    <message>
+        <source>Default window icon.</source>
+        <translation>Default window icon.</translation>
+    </message>
+    <message>
+        <source>Title of the first window.</source>
+        <translation>Title of the first window.</translation>
+    </message>
+    <message>
+        <source>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</source>
+        <translation>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</translation>
+    </message>
+    <message>
+        <source>Restores the application from an earlier session.</source>
+        <translation>Restores the application from an earlier session.</translation>
+    </message>
+    <message>
+        <source>Display name, overrides $DISPLAY.</source>
+        <translation>Display name, overrides $DISPLAY.</translation>
+    </message>
+    <message>
+        <source>Instance name according to ICCCM 4.1.2.5.</source>
+        <translation>Instance name according to ICCCM 4.1.2.5.</translation>
+    </message>
+    <message>
+        <source>Disable mouse grabbing (useful in debuggers).</source>
+        <translation>Disable mouse grabbing (useful in debuggers).</translation>
+    </message>
+    <message>
+        <source>Force mouse grabbing (even when running in a debugger).</source>
+        <translation>Force mouse grabbing (even when running in a debugger).</translation>
+    </message>
+    <message>
+        <source>Run in X11 synchronous mode (debugging helper).</source>
+        <translation>Run in X11 synchronous mode (debugging helper).</translation>
+    </message>
+    <message>
+        <source>ID of the X11 Visual to use.</source>
+        <translation>ID of the X11 Visual to use.</translation>
+    </message>
+    <message>
+        <source>Alias for --qwindowgeometry.</source>
+        <translation>Alias for --qwindowgeometry.</translation>
+    </message>
+    <message>
+        <source>Alias for --qwindowicon.</source>
+        <translation>Alias for --qwindowicon.</translation>
+    </message>
+    <message>
+        <source>Alias for --qwindowtitle.</source>
+        <translation>Alias for --qwindowtitle.</translation>
+    </message>
+    <message>
+        <source>Sets the application GUI style. Possible values depend on the system configuration.</source>
+        <translation>Sets the application GUI style. Possible values depend on the system configuration.</translation>
+    </message>
+    <message>
+        <source>Sets the application style sheet. The value must be a path to a file.</source>
+        <translation>Sets the application style sheet. The value must be a path to a file.</translation>
+    </message>
+    <message>
+        <source>Prints the number of widgets left undestroyed at exit (debugging helper).</source>
+        <translation>Prints the number of widgets left undestroyed at exit (debugging helper).</translation>
+    </message>
+    <message>
+        <source>Loads the testability plugin.</source>
+        <translation>Loads the testability plugin.</translation>
+    </message>
+    <message>
+        <source>Activates the QML/JS debugger with a specified port.</source>
+        <translation>Activates the QML/JS debugger with a specified port.</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>

@@ -49,8 +49,8 @@ QString InParserWords(QString text, const QTranslator* translator) {
             const QString source = QString::fromLatin1(pattern);
             QStringList parts = source.split(QStringLiteral("%1"));
             for (QString& part : parts) part = QRegularExpression::escape(part);
-            const QRegularExpressionMatch m =
-                QRegularExpression(QLatin1Char('^') + parts.join(QStringLiteral("(.*)")) + QLatin1Char('$')).match(line);
+            const QRegularExpression shape(QLatin1Char('^') + parts.join(QStringLiteral("(.*)")) + QLatin1Char('$'));
+            const QRegularExpressionMatch m = shape.match(line);
             if (!m.hasMatch()) continue;
             const QString translated = translations::Translate(translator, "QCommandLineParser", pattern);
             line = source.contains(QStringLiteral("%1")) ? translated.arg(m.captured(1)) : translated;
@@ -68,29 +68,37 @@ struct QtOption {
     const char* help;
 };
 constexpr QtOption QtOptions[] = {
-    {"platform", "platformName[:options]", "QPA plugin. See QGuiApplication documentation for available options for each plugin."},
-    {"platformpluginpath", "path", "Path to the platform plugins."},
-    {"platformtheme", "theme", "Platform theme."},
-    {"plugin", "plugin", "Additional plugins to load, can be specified multiple times."},
-    {"qwindowgeometry", "geometry", "Window geometry for the main window, using the X11-syntax, like 100x100+50+50."},
-    {"qwindowicon", "icon", "Default window icon."},
-    {"qwindowtitle", "title", "Title of the first window."},
-    {"reverse", nullptr, "Sets the application's layout direction to Qt::RightToLeft (debugging helper)."},
-    {"session", "session", "Restores the application from an earlier session."},
-    {"display", "display", "Display name, overrides $DISPLAY."},
-    {"name", "name", "Instance name according to ICCCM 4.1.2.5."},
-    {"nograb", nullptr, "Disable mouse grabbing (useful in debuggers)."},
-    {"dograb", nullptr, "Force mouse grabbing (even when running in a debugger)."},
-    {"sync", nullptr, "Run in X11 synchronous mode (debugging helper)."},
-    {"visual", "id", "ID of the X11 Visual to use."},
-    {"geometry", "geometry", "Alias for --qwindowgeometry."},
-    {"icon", "icon", "Alias for --qwindowicon."},
-    {"title", "title", "Alias for --qwindowtitle."},
-    {"style", "style", "Sets the application GUI style. Possible values depend on the system configuration."},
-    {"stylesheet", "stylesheet", "Sets the application style sheet. The value must be a path to a file."},
-    {"widgetcount", nullptr, "Prints the number of widgets left undestroyed at exit (debugging helper)."},
-    {"testability", nullptr, "Loads the testability plugin."},
-    {"qmljsdebugger", "value", "Activates the QML/JS debugger with a specified port."},
+    {"platform", "platformName[:options]",
+     QT_TRANSLATE_NOOP("CommandLine", "QPA plugin. See QGuiApplication documentation for available options for each plugin.")},
+    {"platformpluginpath", "path", QT_TRANSLATE_NOOP("CommandLine", "Path to the platform plugins.")},
+    {"platformtheme", "theme", QT_TRANSLATE_NOOP("CommandLine", "Platform theme.")},
+    {"plugin", "plugin",
+     QT_TRANSLATE_NOOP("CommandLine", "Additional plugins to load, can be specified multiple times.")},
+    {"qwindowgeometry", "geometry",
+     QT_TRANSLATE_NOOP("CommandLine", "Window geometry for the main window, using the X11-syntax, like 100x100+50+50.")},
+    {"qwindowicon", "icon", QT_TRANSLATE_NOOP("CommandLine", "Default window icon.")},
+    {"qwindowtitle", "title", QT_TRANSLATE_NOOP("CommandLine", "Title of the first window.")},
+    {"reverse", nullptr,
+     QT_TRANSLATE_NOOP("CommandLine", "Sets the application's layout direction to Qt::RightToLeft (debugging helper).")},
+    {"session", "session", QT_TRANSLATE_NOOP("CommandLine", "Restores the application from an earlier session.")},
+    {"display", "display", QT_TRANSLATE_NOOP("CommandLine", "Display name, overrides $DISPLAY.")},
+    {"name", "name", QT_TRANSLATE_NOOP("CommandLine", "Instance name according to ICCCM 4.1.2.5.")},
+    {"nograb", nullptr, QT_TRANSLATE_NOOP("CommandLine", "Disable mouse grabbing (useful in debuggers).")},
+    {"dograb", nullptr, QT_TRANSLATE_NOOP("CommandLine", "Force mouse grabbing (even when running in a debugger).")},
+    {"sync", nullptr, QT_TRANSLATE_NOOP("CommandLine", "Run in X11 synchronous mode (debugging helper).")},
+    {"visual", "id", QT_TRANSLATE_NOOP("CommandLine", "ID of the X11 Visual to use.")},
+    {"geometry", "geometry", QT_TRANSLATE_NOOP("CommandLine", "Alias for --qwindowgeometry.")},
+    {"icon", "icon", QT_TRANSLATE_NOOP("CommandLine", "Alias for --qwindowicon.")},
+    {"title", "title", QT_TRANSLATE_NOOP("CommandLine", "Alias for --qwindowtitle.")},
+    {"style", "style",
+     QT_TRANSLATE_NOOP("CommandLine", "Sets the application GUI style. Possible values depend on the system configuration.")},
+    {"stylesheet", "stylesheet",
+     QT_TRANSLATE_NOOP("CommandLine", "Sets the application style sheet. The value must be a path to a file.")},
+    {"widgetcount", nullptr,
+     QT_TRANSLATE_NOOP("CommandLine", "Prints the number of widgets left undestroyed at exit (debugging helper).")},
+    {"testability", nullptr, QT_TRANSLATE_NOOP("CommandLine", "Loads the testability plugin.")},
+    {"qmljsdebugger", "value",
+     QT_TRANSLATE_NOOP("CommandLine", "Activates the QML/JS debugger with a specified port.")},
 };
 
 const QString UserData = QStringLiteral("user-data");
@@ -104,7 +112,8 @@ void AddOptions(QCommandLineParser& parser, bool withQt, const QTranslator* tran
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(UserData, translations::Translate(translator, "CommandLine", UserDataHelp)));
     for (const QtOption& o : QtOptions) {
-        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
+        QCommandLineOption option(QString::fromLatin1(o.name),
+                                  translations::Translate(translator, "CommandLine", o.help),
                                   o.value ? QString::fromLatin1(o.value) : QString());
         if (!withQt) option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
