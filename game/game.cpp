@@ -68,7 +68,7 @@ void Game::NewGame() {
 
     MovesMade = 0;
     stmoves();
-    SetCountText(1, MovesMadeText, MovesMade);
+    SetCountText(1, texts_.MovesMade, MovesMade);
 }
 
 bool Game::stmoves() {
@@ -83,7 +83,7 @@ bool Game::stmoves() {
         if (CandOk[k]) ++Variants;
     }
 
-    SetCountText(0, PossibleMovesText, Variants);
+    SetCountText(0, texts_.PossibleMoves, Variants);
     return Variants > 0;
 }
 
@@ -113,7 +113,7 @@ bool Game::MoveTo(std::int32_t col, std::int32_t row) {
     CurCol = col;
     CurRow = row;
     view_.DrawCell(vacated.Col, vacated.Row);
-    SetCountText(1, MovesMadeText, MovesMade);
+    SetCountText(1, texts_.MovesMade, MovesMade);
     if (!stmoves()) GameOver();
     return true;
 }
@@ -127,16 +127,17 @@ bool Game::BoardFull() const {
 
 void Game::GameOver() {
     if (BoardFull()) {
-        view_.ShowMessage(BonusTextStart + std::to_string(MaxCol) + BonusTextEnd);
+        view_.ShowMessage(texts_.BonusStart + std::to_string(MaxCol) + texts_.BonusEnd);
         MovesMade += MaxCol;
     } else {
-        view_.ShowMessage(NoMoveText);
+        view_.ShowMessage(texts_.NoMove);
     }
 
     const int size = SizeIndex();
     if (records::Qualifies(records_, size, MovesMade)) {
-        std::string name = UnknownNameCp1251;
-        if (auto answer = view_.InputQuery(RecordCaption, RecordPrompt, UnknownName)) name = std::move(*answer);
+        std::string name = texts_.UnknownNameStored;
+        if (auto answer = view_.InputQuery(texts_.RecordCaption, texts_.RecordPrompt, texts_.UnknownName))
+            name = std::move(*answer);
         records::PutLast(records_, size, name, static_cast<std::uint16_t>(MovesMade));
     }
     records::SortSize(records_, size);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "game_view.h"
 #include "records_table.h"
@@ -34,6 +36,21 @@ inline constexpr const char* UnknownName = "Неизвестный";
 // The same name in Windows-1251, for when the prompt is cancelled.
 inline constexpr const char* UnknownNameCp1251 = "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xFB\xE9";
 
+// What the rules write on the screen: Russian, unless the window gives them the
+// player's language. The bonus message is BonusStart, the bonus, BonusEnd.
+struct Texts {
+    std::string PossibleMoves = PossibleMovesText;
+    std::string MovesMade = MovesMadeText;
+    std::string BonusStart = BonusTextStart;
+    std::string BonusEnd = BonusTextEnd;
+    std::string NoMove = NoMoveText;
+    std::string RecordCaption = game::RecordCaption;
+    std::string RecordPrompt = game::RecordPrompt;
+    std::string UnknownName = game::UnknownName;
+    // What a cancelled prompt stores, in Windows-1251.
+    std::string UnknownNameStored = UnknownNameCp1251;
+};
+
 enum StartRule : std::int32_t { StartRandom = 0, StartCentre = 1, StartCorner = 2 };
 
 class Game {
@@ -60,6 +77,7 @@ public:
     void SetBoardSize(int n);
     // 0 random, 1 centre, 2 corner; applies from the next new game.
     void SetStartMode(std::int32_t mode) { StartMode = mode; }
+    void SetTexts(Texts texts) { texts_ = std::move(texts); }
 
     void NewGame();
     bool stmoves();
@@ -80,6 +98,7 @@ private:
     GameView& view_;
     records::RecordsTable& records_;
     std::mt19937 random_;
+    Texts texts_;
 
     int RandomBelow(int bound);  // uniform in [0, bound - 1]
     void SetCountText(int panel, std::string_view text, std::int32_t count);

@@ -11,5 +11,9 @@ namespace records {
 QString DecodeName(std::string_view cp1251);
 // A character that Windows-1251 lacks becomes '?'.
 std::string EncodeName(const QString& text);
+// The name as the file can hold it, so that the player sees it before it is stored: a
+// letter Windows-1251 lacks becomes its plain letter (ü ue as German writes it, é e,
+// ß ss), a character with none is left out. Everything else stays as typed.
+QString StorableName(const QString& text);
 
 }  // namespace records

@@ -43,7 +43,9 @@ clang_major() {
 
 base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
 # qt6-wayland: a Wayland session gets a native window. python3: the build draws the icons.
-base="$base qt6-wayland python3"
+# qt6-l10n-tools (lrelease, lupdate) and qt6-tools-dev (CMake's LinguistTools package):
+# the translations are compiled by the build.
+base="$base qt6-wayland python3 qt6-l10n-tools qt6-tools-dev"
 tests="weston openbox libgtest-dev xvfb xdotool x11-utils imagemagick desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
 # A game played through Orca, its speech going to speech-dispatcher's dummy module.
 screen_reader="orca speech-dispatcher speech-dispatcher-audio-plugins"

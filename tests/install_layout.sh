@@ -11,7 +11,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
 icons="16 24 32 48 64 128 256"
 files="bin/prygunets share/applications/org.example.prygunets.desktop share/metainfo/org.example.prygunets.metainfo.xml
-  share/icons/hicolor/scalable/apps/prygunets.svg share/man/man6/prygunets.6"
+  share/icons/hicolor/scalable/apps/prygunets.svg share/man/man6/prygunets.6 share/man/ru/man6/prygunets.6
+  share/prygunets/translations/prygunets_en.qm share/prygunets/translations/prygunets_de.qm"
 for size in $icons; do files="$files share/icons/hicolor/${size}x${size}/apps/prygunets.png"; done
 count=0
 for f in $files; do
@@ -41,6 +42,20 @@ man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/p
 [ -z "$man_out" ] || { echo "man warns: $man_out"; status=1; }
 grep -q '^\.TH PRYGUNETS 6 .* "prygunets [0-9][0-9.]*"' "$prefix/share/man/man6/prygunets.6" ||
   { echo "the manual page has no version: $(grep '^\.TH' "$prefix/share/man/man6/prygunets.6")"; status=1; }
+# Both manual pages at a narrow and a usual width: every path printed whole, never split.
+for page in man6/prygunets.6 ru/man6/prygunets.6; do
+  for width in 60 80; do
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=$width man -l "$prefix/share/man/$page" 2>/dev/null)
+    for path in records.gph '$XDG_DATA_HOME/prygunets/records.gph' '~/.local/share/prygunets/records.gph'; do
+      printf '%s\n' "$text" | grep -qF -- "$path" || { echo "$page at $width columns splits $path"; status=1; }
+    done
+  done
+done
+man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/ru/man6/prygunets.6" 2>&1 >/dev/null)
+[ -z "$man_out" ] || { echo "man warns of the Russian page: $man_out"; status=1; }
+# The installed game finds its translations where the install put them.
+help=$(env -i LANG=de_DE.UTF-8 "$prefix/${bin:-bin}/prygunets" --help)
+case "$help" in "Aufruf: prygunets [Optionen]"*) ;; *) echo "the installed game's help under German: $help"; status=1 ;; esac
 grep -qx "StartupWMClass=prygunets" "$entry" || { echo "no StartupWMClass=prygunets"; status=1; }
 [ $status -eq 0 ] && echo "install layout: $count files in place, the desktop entry valid"
 exit $status

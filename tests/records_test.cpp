@@ -246,6 +246,41 @@ TEST(NameCodec, KnownTextsAndMissingCharacters) {
     EXPECT_EQ(records::EncodeName(QString(QChar(0x1A))), "\x1A");
 }
 
+// What the name prompt shows is exactly what the file then holds and shows back: a
+// letter the code page lacks gets its plain form, a character with none is left out, and
+// no '?' appears that was not typed.
+TEST(NameCodec, StorableNameIsWhatTheFileHolds) {
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"Müller", "Mueller"},
+        {"ÄÖÜ äöü ß ẞ", "AeOeUe aeoeue ss SS"},
+        {"Zoë Ångström", "Zoe Angstroem"},
+        {"François Señor Dvořák", "Francois Senor Dvorak"},
+        {"Æsir Œuvre Øre Łódź Þór", "AEsir OEuvre Ore Lodz Thor"},
+        {"ﬁne", "fine"},
+        {"Иван Ёжиков", "Иван Ёжиков"},
+        {"日本 😀 x", "  x"},
+        {"Wer? «Я» № 5 €", "Wer? «Я» № 5 €"},
+        {"a\xEF\xBF\xBD" "b", "ab"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString kept = records::StorableName(QString::fromUtf8(c.typed));
+        EXPECT_EQ(kept, QString::fromUtf8(c.kept));
+        EXPECT_EQ(records::DecodeName(records::EncodeName(kept)), kept) << "stored and shown back unchanged";
+        EXPECT_EQ(records::StorableName(kept), kept);
+    }
+    // Every character the code page has is kept as it is.
+    for (int b = 0; b < 256; ++b) {
+        if (b == 0x98) continue;
+        const QString text = records::DecodeName(std::string(1, static_cast<char>(b)));
+        EXPECT_EQ(records::StorableName(text), text) << b;
+    }
+}
+
 // The sweep before a save removes only what a save of this program left: its own
 // naming, this user's, locked by nobody and old. Another program's files, a file in a
 // sticky folder that merely looks like a leftover, and a save in progress stay.

@@ -365,11 +365,11 @@ TEST_F(Windows, WholeGameToItsRecords) {
     EXPECT_TRUE(allSelected);
     EXPECT_EQ(maxLength, 255);
     EXPECT_EQ(tab, 0);
-    // Typed over the selection; shown literally; a character Windows-1251 lacks became '?'.
-    EXPECT_EQ(shownName, QStringLiteral("<b>Ёж</b> ?"));
+    // Typed over the selection; shown literally; a letter Windows-1251 lacks as the field showed it.
+    EXPECT_EQ(shownName, QStringLiteral("<b>Ёж</b> ue"));
     EXPECT_EQ(shownMoves, QStringLiteral("28"));
     ASSERT_EQ(fileAtShow.size(), 2040);
-    EXPECT_EQ(fileAtShow.mid(0, 12), QByteArray("\x0B<b>\xA8\xE6</b> ?", 12));
+    EXPECT_EQ(fileAtShow.mid(0, 13), QByteArray("\x0C<b>\xA8\xE6</b> ue", 13));
     EXPECT_EQ(static_cast<unsigned char>(fileAtShow[32]), 28);
     EXPECT_EQ(G().MovesMade, 0);
     EXPECT_EQ(G().MaxCol, 4);
@@ -581,20 +581,26 @@ TEST(JpegDecoding, GoodAndCorruptData) {
     for (const QByteArray& bad : cases) EXPECT_TRUE(DecodeJpeg(bad).isNull()) << bad.size();
 }
 
-// Whatever is typed or pasted into the name prompt is stored as Windows-1251, cut to
-// 30 bytes, and shown back literally.
+// Whatever is typed or pasted into the name prompt is shown in the field as it will be
+// stored (a letter Windows-1251 lacks replaced there, never a '?' nobody typed), stored
+// as Windows-1251, cut to 30 bytes, and shown back literally.
 TEST_F(Windows, NamesTypedOrPastedAreStoredAndShownLiterally) {
     struct Case {
         const char* what;
         QString input;
         bool typed;           // typed key by key; otherwise pasted
         QByteArray stored;    // the entry's name bytes
-        QString shown;
+        QString shown;        // in the records window, and in the field before OK (up to 255)
     } cases[] = {
+        {"German typed", QStringLiteral("Müller"), true, "Mueller", QStringLiteral("Mueller")},
+        {"German pasted", QStringLiteral("Jürgen Groß"), false, "Juergen Gross", QStringLiteral("Juergen Gross")},
+        {"Cyrillic", QStringLiteral("Иван"), true, "\xC8\xE2\xE0\xED", QStringLiteral("Иван")},
+        {"accents", QStringLiteral("Zoë Ångström"), false, "Zoe Angstroem", QStringLiteral("Zoe Angstroem")},
+        {"a typed question mark stays", QStringLiteral("Wer?"), true, "Wer?", QStringLiteral("Wer?")},
         {"markup typed", QStringLiteral("<b>x</b>"), true, "<b>x</b>", QStringLiteral("<b>x</b>")},
         {"image tag pasted", QStringLiteral("<img src=x>"), false, "<img src=x>", QStringLiteral("<img src=x>")},
         {"tabs", QStringLiteral("a\tb\tc"), false, "a\tb\tc", QStringLiteral("a\tb\tc")},
-        {"missing in Windows-1251", QStringLiteral("日本 ü Ёж"), false, "?? ? \xA8\xE6", QStringLiteral("?? ? Ёж")},
+        {"missing in Windows-1251", QStringLiteral("日本 ü Ёж 😀"), false, " ue \xA8\xE6 ", QStringLiteral(" ue Ёж ")},
         {"300 pasted, 255 kept, 30 stored", QString(300, QChar(0x042F)), false, QByteArray(30, '\xDF'),
          QString(30, QChar(0x042F))},
         {"empty", QString(), false, "", QString()},
@@ -603,19 +609,23 @@ TEST_F(Windows, NamesTypedOrPastedAreStoredAndShownLiterally) {
         SCOPED_TRACE(c.what);
         records::SetDefaults(table);
         StartCorner(5);
-        int fieldLength = -1;
+        QString field;
         driver.Then([](QWidget* w) { PressOk(w); });  // the end of the game
         driver.Then([&](QWidget* w) {
             auto* edit = w->findChild<QLineEdit*>();
             QTimer::singleShot(0, w, [&, w, edit] {
                 edit->selectAll();
                 if (c.typed) {
-                    QTest::keyClicks(edit, c.input);
+                    // Key by key, as a keyboard layout delivers letters beyond ASCII.
+                    for (const QChar ch : c.input) {
+                        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                        QApplication::sendEvent(edit, &press);
+                    }
                 } else {
                     edit->del();
                     edit->insert(c.input);
                 }
-                fieldLength = static_cast<int>(edit->text().size());
+                field = edit->text();
                 QTest::keyClick(w, Qt::Key_Return);
             });
         });
@@ -631,7 +641,8 @@ TEST_F(Windows, NamesTypedOrPastedAreStoredAndShownLiterally) {
             ASSERT_LT(k, 8);
             Click(G().Cand[k].Col, G().Cand[k].Row);
         }
-        EXPECT_EQ(fieldLength, std::min<int>(static_cast<int>(c.input.size()), 255));
+        // The field keeps 255 characters; the file 30 of them.
+        EXPECT_EQ(field, c.input.size() > 255 ? QString(255, QChar(0x042F)) : c.shown);
         EXPECT_EQ(QByteArray::fromStdString(table.At(1, 1).NameBytes()), c.stored);
         EXPECT_EQ(shown, c.shown);
     }

@@ -8,6 +8,7 @@
 #include "records_file.h"
 #include "set_id.h"
 #include "startup.h"
+#include "translations.h"
 
 int main(int argc, char** argv) {
     if (!DropSetIdPrivileges()) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Docks and task bars match the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.prygunets"));
+    translations::Install();
 
     int status = 0;
     {

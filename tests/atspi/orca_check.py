@@ -11,6 +11,14 @@ from a11y import app, bus_up, check, failures, find, summary, wait_for, xdotool
 
 SKIPPED = 77
 game_path, work = sys.argv[1], sys.argv[2]
+# The game's own locale (GAME_LANG; Orca keeps the session's) and what it says in it.
+game_lang = os.environ.get("GAME_LANG", "")
+WORDS = {
+    "ru": dict(cell="Столбец %d, строка %d: конь", made="Сделано движений %d", end="Вам некуда больше двинуться!",
+               caption="Вы попали в рекорды!", prompt="Ваше имя:", unknown="Неизвестный", close="Ок"),
+    "en": dict(cell="Column %d, row %d: knight", made="Moves made %d", end="You have no moves left!",
+               caption="You made the high scores!", prompt="Your name:", unknown="Unknown", close="OK"),
+}[game_lang[:2] if game_lang[:2] in ("en",) else "ru"]
 
 
 def read(path):
@@ -120,6 +128,8 @@ import pyatspi  # noqa: E402  (the bus must be up first)
 # No accessibility switch for the game: a running screen reader turns Qt's on.
 env = dict(os.environ, QT_QPA_PLATFORM="xcb")
 env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+if game_lang:
+    env["LANG"] = game_lang
 game = start([game_path], env=env, stderr=subprocess.DEVNULL)
 
 
@@ -142,14 +152,14 @@ try:
     xdotool("key", "9", "space")
     time.sleep(1)
     table = board.queryTable()
-    check(table.getAccessibleAt(0, 0).name == "Столбец 1, строка 1: конь", "a new game from the corner")
+    check(table.getAccessibleAt(0, 0).name == WORDS["cell"] % (1, 1), "a new game from the corner")
 
     # A short game, every move by the cell's press action: it ends with no move left.
     path = [(1, 2), (3, 1), (2, 3), (0, 4)]
     for move, (col, row) in enumerate(path, 1):
         cell = table.getAccessibleAt(row, col)
-        knight = "Столбец %d, строка %d: конь" % (col + 1, row + 1)
-        made = "Сделано движений %d" % move
+        knight = WORDS["cell"] % (col + 1, row + 1)
+        made = WORDS["made"] % move
         speech.mark()
         press(cell)
         if move < len(path):
@@ -161,8 +171,8 @@ try:
             told = [u for u in speech.since() if made in u]
             check(len(told) == 1, "move %d: the counts said once: %s" % (move, told))
     # The last move: the end-of-game words with the score, as the status shows it.
-    end = "Вам некуда больше двинуться!"
-    said_all, said, took = speech.wait_for([end, "Сделано движений 4"], 3.0)
+    end = WORDS["end"]
+    said_all, said, took = speech.wait_for([end, WORDS["made"] % 4], 3.0)
     check(said_all, "the end of the game is said with its score (%.2f s): %s" % (took, said))
     message = wait_for(lambda: find(application, pyatspi.ROLE_ALERT), 5)
     ok = message and find(message, pyatspi.ROLE_PUSH_BUTTON, lambda n: n == "OK")
@@ -171,7 +181,7 @@ try:
     if ok:
         press(ok)
     # 4 moves beat the default table: the name prompt, its field focused and its label read.
-    said_all, said, took = speech.wait_for(["Вы попали в рекорды!", "Ваше имя:"], 3.0)
+    said_all, said, took = speech.wait_for([WORDS["caption"], WORDS["prompt"]], 3.0)
     check(said_all, "the record prompt and its field's label are said: %s" % said)
     field = wait_for(lambda: find(application, pyatspi.ROLE_TEXT), 5)
     check(field is not None and field.getState().contains(pyatspi.STATE_FOCUSED), "the name field has the focus")
@@ -180,13 +190,13 @@ try:
     if ok:
         press(ok)
     # The records window: the entry made by actions is there like any other.
-    records = wait_for(lambda: find(application, pyatspi.ROLE_TABLE_CELL, lambda n: n == "Неизвестный"), 5)
+    records = wait_for(lambda: find(application, pyatspi.ROLE_TABLE_CELL, lambda n: n == WORDS["unknown"]), 5)
     check(records is not None, "the game's record is in the records window")
     close = records and find(pyatspi.findAncestor(records, lambda o: o.getRole() == pyatspi.ROLE_DIALOG),
-                             pyatspi.ROLE_PUSH_BUTTON, lambda n: n == "Ок")
+                             pyatspi.ROLE_PUSH_BUTTON, lambda n: n == WORDS["close"])
     if close:
         press(close)
-    fresh = wait_for(lambda: board.queryTable().getAccessibleAt(0, 0).name == "Столбец 1, строка 1: конь", 5)
+    fresh = wait_for(lambda: board.queryTable().getAccessibleAt(0, 0).name == WORDS["cell"] % (1, 1), 5)
     check(bool(fresh), "the next game is running")
 finally:
     stop_all()

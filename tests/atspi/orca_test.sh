@@ -1,7 +1,8 @@
 #!/bin/sh
 # What Orca says while the game is played through it alone: the real binary under its
 # own Xvfb, D-Bus session, AT-SPI registry, speech-dispatcher (its dummy output module)
-# and Orca, all with a home and XDG folders of their own. Usage: orca_test.sh GAME
+# and Orca, all with a home and XDG folders of their own. Usage: orca_test.sh GAME [LANG]
+# (the game's locale, such as en_US.UTF-8; Russian by default).
 # Exits 77 (skipped) with the reason where Orca cannot run here.
 set -eu
 game="$(readlink -f "$1")"
@@ -28,7 +29,7 @@ LogDir "$work/speech-log"
 CONF
 echo "default_driver=null" >"$work/.libao"
 cd "$work"
-env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work/run" \
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 GAME_LANG="${2:-}" HOME="$work" XDG_RUNTIME_DIR="$work/run" \
   XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
   GSETTINGS_BACKEND=memory DISPLAY="$display" \
   dbus-run-session -- /usr/bin/python3 "$here/orca_check.py" "$game" "$work"

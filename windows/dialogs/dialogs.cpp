@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 
 FixedDialog::FixedDialog(QWidget* mainWindow, const QString& objectName, const QString& caption, QSize clientSize)
@@ -54,6 +55,28 @@ namespace dialogs {
 namespace {
 constexpr char RunByExec[] = "prygunetsRunByExec";
 constexpr char ToShowAgain[] = "prygunetsShowAgain";
+
+// Puts in the field what will be kept of what was typed, as it is typed: the player sees
+// it before OK.
+class ShownText : public QValidator {
+public:
+    ShownText(std::function<QString(const QString&)> shown, int maxLength, QObject* parent)
+        : QValidator(parent), shown_(std::move(shown)), maxLength_(maxLength) {}
+
+    State validate(QString& input, int& pos) const override {
+        const QString before = input.left(pos);
+        const QString now = shown_(input).left(maxLength_);
+        if (now != input) {
+            pos = static_cast<int>(std::min(shown_(before).size(), now.size()));
+            input = now;
+        }
+        return Acceptable;
+    }
+
+private:
+    std::function<QString(const QString&)> shown_;
+    int maxLength_;
+};
 }  // namespace
 
 int Exec(QDialog& dialog) {
@@ -96,7 +119,7 @@ void ShowMessage(QWidget* parent, const QString& text, const QString& descriptio
 }
 
 std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
-                                const QString& initial) {
+                                const QString& initial, std::function<QString(const QString&)> shown) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("InputBox"));
     dialog.setWindowTitle(caption);
@@ -107,6 +130,7 @@ std::optional<QString> InputBox(QWidget* parent, const QString& caption, const Q
     auto* edit = new QLineEdit(&dialog);
     edit->setObjectName(QStringLiteral("Edit"));
     edit->setMaxLength(InputMaxLength);
+    if (shown) edit->setValidator(new ShownText(std::move(shown), InputMaxLength, edit));
     edit->setText(initial);
     edit->selectAll();
     edit->setMinimumWidth(240);
@@ -125,7 +149,7 @@ std::optional<QString> InputBox(QWidget* parent, const QString& caption, const Q
 bool Confirm(QWidget* parent, const QString& text) {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("ConfirmBox"));
-    box.setWindowTitle(QStringLiteral("Confirm"));
+    box.setWindowTitle(QCoreApplication::translate("Dialogs", "Confirm"));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(QMessageBox::Question);

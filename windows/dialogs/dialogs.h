@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A fixed-size modal window with no border icons, built when first needed, centred on
@@ -34,9 +35,10 @@ namespace dialogs {
 // what a screen reader adds to the text.
 void ShowMessage(QWidget* parent, const QString& text, const QString& description = {});
 // A one-line input: OK gives the text as typed, Cancel, Escape or closing gives nothing.
+// `shown`, when given, turns whatever is typed or pasted into what the field then shows.
 std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
-                                const QString& initial);
-// "Confirm" with a question mark and OK / Cancel; true only for OK.
+                                const QString& initial, std::function<QString(const QString&)> shown = {});
+// A caption "Confirm" (in the player's language) with a question mark and OK / Cancel; true only for OK.
 bool Confirm(QWidget* parent, const QString& text);
 
 inline constexpr int InputMaxLength = 255;

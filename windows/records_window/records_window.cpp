@@ -20,7 +20,7 @@ const char* const TabCaptions[records::SizeCount] = {"5 x 5", "7 x 7", "9 x 9", 
 }
 
 TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const std::string& path, bool createFolder)
-    : FixedDialog(mainWindow, QStringLiteral("Form2"), QStringLiteral("Рекорды"), QSize(274, 265)),
+    : FixedDialog(mainWindow, QStringLiteral("Form2"), tr("Рекорды"), QSize(274, 265)),
       records_(records),
       file_(path, createFolder) {
     // FormCreate: the defaults, then the file. The grids are filled when they are built.
@@ -93,12 +93,12 @@ void TForm2::Build() {
         "QHeaderView::section { background: palette(button); color: palette(button-text); border: none;"
         " border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); padding: 0 0 0 2px; }"));
 
-    button1_ = new QPushButton(QStringLiteral("Ок"), this);
+    button1_ = new QPushButton(tr("Ок"), this);
     button1_->setObjectName(QStringLiteral("Button1"));
     button1_->setGeometry(4, 234, 79, 27);
     button1_->setDefault(true);
     connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
-    button2_ = new QPushButton(QStringLiteral("Очистить"), this);
+    button2_ = new QPushButton(tr("Очистить"), this);
     button2_->setObjectName(QStringLiteral("Button2"));
     button2_->setGeometry(192, 234, 79, 27);
     button2_->setAutoDefault(false);
@@ -112,7 +112,7 @@ void TForm2::Build() {
             return g->objectName().compare(name, Qt::CaseInsensitive) == 0;
         });
         grids_[s - 1] = *found;
-        grids_[s - 1]->setHorizontalHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Движения")});
+        grids_[s - 1]->setHorizontalHeaderLabels({tr("Имя"), tr("Движения")});
     }
     FillGrids();
 }
@@ -134,7 +134,7 @@ void TForm2::SaveRecords() {
     const bool saved = file_.Save(records_);
     FillGrids();
     if (saved) return;
-    const QString message = QStringLiteral("Не могу записать рекорды");
+    const QString message = tr("Не могу записать рекорды");
     if (reportToStandardError_)
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     else
@@ -147,7 +147,7 @@ void TForm2::FormActivate() {
 }
 
 void TForm2::Button2Click() {
-    if (!dialogs::Confirm(this, QStringLiteral("Действительно хотите очистить рекорды?"))) return;
+    if (!dialogs::Confirm(this, tr("Действительно хотите очистить рекорды?"))) return;
     records::SetDefaults(records_);
     file_.NoteCleared(records_);
     FormActivate();

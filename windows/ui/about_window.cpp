@@ -25,26 +25,26 @@ QPixmap AboutPicture(qreal dpr) {
 
 QStringList TAboutForm::Credits() {
     return {
-        QStringLiteral("Простая игрушка"),
+        tr("Простая игрушка"),
         QStringLiteral("Прыгунец!"),
         QString(),
-        QStringLiteral("Вторая из подборки"),
-        QStringLiteral("мелких игрушек"),
+        tr("Вторая из подборки"),
+        tr("мелких игрушек"),
         QString(),
-        QStringLiteral("Июль 2001 года,"),
+        tr("Июль 2001 года,"),
         QString(),
-        QStringLiteral("Автор:"),
-        QStringLiteral("команда"),
-        QStringLiteral("проекта «Прыгунец!»"),
+        tr("Автор:"),
+        tr("команда"),
+        tr("проекта «Прыгунец!»"),
         QStringLiteral("prygunets.example.org"),
         QString(),
         QString(),
-        QStringLiteral("Желаю успехов!"),
+        tr("Желаю успехов!"),
     };
 }
 
 TAboutForm::TAboutForm(QWidget* mainWindow)
-    : FixedDialog(mainWindow, QStringLiteral("AboutForm"), QStringLiteral("О Программе"), QSize(258, 164)) {}
+    : FixedDialog(mainWindow, QStringLiteral("AboutForm"), tr("О Программе"), QSize(258, 164)) {}
 
 QLabel* TAboutForm::Image1() {
     EnsureBuilt();
@@ -66,7 +66,7 @@ void TAboutForm::Build() {
     image_->setObjectName(QStringLiteral("Image1"));
     image_->setGeometry(4, 4, 94, 124);
     image_->setPixmap(AboutPicture(devicePixelRatioF()));
-    image_->setAccessibleName(QStringLiteral("Рисунок: голова коня на шахматной доске"));
+    image_->setAccessibleName(tr("Рисунок: голова коня на шахматной доске"));
 
     // Laid over the picture's right-most 7 pixel columns.
     panel_ = new ScrollingPanel(this);

@@ -53,7 +53,10 @@ public:
             return board_->cellDescription ? board_->cellDescription(col_, row_) : QString();
         if (t != QAccessible::Name) return {};
         const QString what = board_->describeCell ? board_->describeCell(col_, row_) : QString();
-        return QStringLiteral("Столбец %1, строка %2: %3").arg(col_ + 1).arg(row_ + 1).arg(what);
+        return QCoreApplication::translate("Accessibility", "Столбец %1, строка %2: %3")
+            .arg(col_ + 1)
+            .arg(row_ + 1)
+            .arg(what);
     }
 
     QRect rect() const override {
@@ -114,7 +117,8 @@ public:
     ~BoardAccessible() override { Forget(); }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return QStringLiteral("Доска %1 × %2").arg(board_->colCount()).arg(board_->rowCount());
+        if (t == QAccessible::Name)
+            return QCoreApplication::translate("Accessibility", "Доска %1 × %2").arg(board_->colCount()).arg(board_->rowCount());
         return QAccessibleWidget::text(t);
     }
 
@@ -153,8 +157,12 @@ public:
     }
     int columnCount() const override { return board_->colCount(); }
     int rowCount() const override { return board_->rowCount(); }
-    QString columnDescription(int column) const override { return QStringLiteral("Столбец %1").arg(column + 1); }
-    QString rowDescription(int row) const override { return QStringLiteral("Строка %1").arg(row + 1); }
+    QString columnDescription(int column) const override {
+        return QCoreApplication::translate("Accessibility", "Столбец %1").arg(column + 1);
+    }
+    QString rowDescription(int row) const override {
+        return QCoreApplication::translate("Accessibility", "Строка %1").arg(row + 1);
+    }
     int selectedCellCount() const override { return 0; }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class QTranslator;
+
 struct CommandLine {
     bool userData = false;         // --user-data: the records in the user's data folder
     std::optional<int> exitCode;   // set when the run ends here, its text already printed
@@ -12,8 +14,10 @@ struct CommandLine {
 };
 
 // Our own options and the toolkit's standard ones (-platform, -style, -reverse …), which
-// the application object takes off the line itself later. Prints nothing.
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+// the application object takes off the line itself later. Prints nothing. The help and the
+// errors are in the language of `translator`, as written (English) without one.
+CommandLine ParseCommandLine(int argc, const char* const* argv, const QTranslator* translator = nullptr);
 
-// Prints what ParseCommandLine said; returns its exit code, if the run ends here.
+// Prints what ParseCommandLine said in the player's language; returns its exit code, if
+// the run ends here.
 std::optional<int> ReadCommandLine(int argc, char** argv, bool& userData);

@@ -95,8 +95,25 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     qApp->installEventFilter(this);
 
     // FormCreate.
+    game_.SetTexts(GameTexts());
     game_.SeedFromClock();
     game_.SetBoardSize(5);
+}
+
+// The rules' texts in the player's language; the Russian ones are the rules' own.
+game::Texts TForm1::GameTexts() {
+    game::Texts texts;
+    texts.PossibleMoves = tr("Возможно вариантов ").toStdString();
+    texts.MovesMade = tr("Сделано движений ").toStdString();
+    texts.BonusStart = tr("Вы заняли все поле! Бонус +").toStdString();
+    texts.BonusEnd = tr(" движений!").toStdString();
+    texts.NoMove = tr("Вам некуда больше двинуться!").toStdString();
+    texts.RecordCaption = tr("Вы попали в рекорды!").toStdString();
+    texts.RecordPrompt = tr("Ваше имя:").toStdString();
+    const QString unknown = records::StorableName(tr("Неизвестный"));
+    texts.UnknownName = unknown.toStdString();
+    texts.UnknownNameStored = records::EncodeName(unknown);
+    return texts;
 }
 
 // The board grid and what it asks of the game: drawing, presses, a screen reader's words.
@@ -123,9 +140,9 @@ void TForm1::BuildBoard() {
     };
     DrawGrid1->onMouseUp = [this](Qt::MouseButton, int, int) { game_.DrawGrid1MouseUp(); };
     DrawGrid1->describeCell = [this](int col, int row) {
-        if (col == game_.CurCol && row == game_.CurRow) return QStringLiteral("конь");
+        if (col == game_.CurCol && row == game_.CurRow) return tr("конь");
         if (game_.Board[col][row] > 0) return QString::number(game_.Board[col][row]);
-        return QStringLiteral("пусто");
+        return tr("пусто");
     };
     DrawGrid1->knightCell = [this] { return QPoint(game_.CurCol, game_.CurRow); };
     // The knight's cell tells the counts too, so that landing on it speaks them.
@@ -139,35 +156,35 @@ void TForm1::BuildBoard() {
 void TForm1::BuildStatusBar() {
     StatusBar1 = new StatusBar(2, Client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setPanelText(0, QStringLiteral("Возможно вариантов"));
-    StatusBar1->setPanelText(1, QStringLiteral("Сделано движений"));
+    StatusBar1->setPanelText(0, tr("Возможно вариантов"));
+    StatusBar1->setPanelText(1, tr("Сделано движений"));
     notices_ = std::make_unique<accessibility::Notifier>(DrawGrid1, StatusBar1);
 }
 
 void TForm1::BuildGameMenu(QMenuBar* bar) {
-    QMenu* game1 = bar->addMenu(QStringLiteral("Игра"));
+    QMenu* game1 = bar->addMenu(tr("Игра"));
     game1->setObjectName(QStringLiteral("Game1"));
-    NewGame1 = game1->addAction(QStringLiteral("Новая"));
+    NewGame1 = game1->addAction(tr("Новая"));
     NewGame1->setObjectName(QStringLiteral("NewGame1"));
     NewGame1->setShortcut(QKeySequence(Qt::Key_Space));
     connect(NewGame1, &QAction::triggered, this, [this] { game_.NewGame(); });
-    Records1 = game1->addAction(QStringLiteral("Рекорды"));
+    Records1 = game1->addAction(tr("Рекорды"));
     Records1->setObjectName(QStringLiteral("Records1"));
     Records1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(Records1, &QAction::triggered, this, [this] {
         if (form2_) dialogs::Exec(*form2_);
     });
     game1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    exit1 = game1->addAction(QStringLiteral("Выход"));
+    exit1 = game1->addAction(tr("Выход"));
     exit1->setObjectName(QStringLiteral("exit1"));
     exit1->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(exit1, &QAction::triggered, this, &QWidget::close);
 }
 
 void TForm1::BuildOptionsMenu(QMenuBar* bar) {
-    QMenu* options = bar->addMenu(QStringLiteral("Опции"));
+    QMenu* options = bar->addMenu(tr("Опции"));
     options->setObjectName(QStringLiteral("Options"));
-    QMenu* sizes = options->addMenu(QStringLiteral("Размер"));
+    QMenu* sizes = options->addMenu(tr("Размер"));
     sizes->setObjectName(QStringLiteral("Fildcount1"));
     auto* sizeGroup = new QActionGroup(this);
     r5 = AddSize(sizes, sizeGroup, "r5", QStringLiteral("5 x 5"), Qt::Key_1, 5);
@@ -177,14 +194,14 @@ void TForm1::BuildOptionsMenu(QMenuBar* bar) {
     r13 = AddSize(sizes, sizeGroup, "r13", QStringLiteral("13 x 13"), Qt::Key_5, 13);
     r15 = AddSize(sizes, sizeGroup, "r15", QStringLiteral("15 x 15"), Qt::Key_6, 15);
     r5->setChecked(true);
-    QMenu* begin = options->addMenu(QStringLiteral("Начать"));
+    QMenu* begin = options->addMenu(tr("Начать"));
     begin->setObjectName(QStringLiteral("Begin1"));
     auto* startGroup = new QActionGroup(this);
     // A start item marks itself and sets the rule for the next game; it starts none.
     auto start = [this](int mode) { return [this, mode] { game_.SetStartMode(mode); }; };
-    Random1 = AddChoice(begin, startGroup, "Random1", QStringLiteral("Случайно"), Qt::Key_7, start(game::StartRandom));
-    Center1 = AddChoice(begin, startGroup, "Center1", QStringLiteral("По центру"), Qt::Key_8, start(game::StartCentre));
-    inbegin1 = AddChoice(begin, startGroup, "inbegin1", QStringLiteral("В углу"), Qt::Key_9, start(game::StartCorner));
+    Random1 = AddChoice(begin, startGroup, "Random1", tr("Случайно"), Qt::Key_7, start(game::StartRandom));
+    Center1 = AddChoice(begin, startGroup, "Center1", tr("По центру"), Qt::Key_8, start(game::StartCentre));
+    inbegin1 = AddChoice(begin, startGroup, "inbegin1", tr("В углу"), Qt::Key_9, start(game::StartCorner));
     Random1->setChecked(true);
 }
 
@@ -197,7 +214,7 @@ void TForm1::BuildAboutItem(QMenuBar* bar) {
         shortcuts->setParent(qApp);
     }
     bar->setStyle(shortcuts);
-    About1 = bar->addAction(QStringLiteral("О программе"));
+    About1 = bar->addAction(tr("О программе"));
     About1->setObjectName(QStringLiteral("About1"));
     About1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(About1, &QAction::triggered, this, [this] {
@@ -293,10 +310,11 @@ void TForm1::ShowMessage(const std::string& text) {
 std::optional<std::string> TForm1::InputQuery(const std::string& caption, const std::string& prompt,
                                               const std::string& initial) {
     notices_->Flush();
+    // The field shows the name as the file will hold it: no letter is changed after OK.
     auto answer = dialogs::InputBox(this, QString::fromStdString(caption), QString::fromStdString(prompt),
-                                    QString::fromStdString(initial));
+                                    QString::fromStdString(initial), &records::StorableName);
     if (!answer) return std::nullopt;
-    return records::EncodeName(*answer);
+    return records::EncodeName(records::StorableName(*answer));
 }
 
 void TForm1::ShowRecords(int page) {

@@ -40,6 +40,8 @@ public:
 
     // The client size the board calls for: grid at (2, 0), status bar below it.
     static QSize FittedClientSize(int cols, int rows);
+    // The rules' texts in the player's language (the translator installed now).
+    static game::Texts GameTexts();
 
     // game::GameView
     void FitBoard(int cols, int rows) override;
