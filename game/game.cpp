@@ -134,6 +134,7 @@ void Game::GameOver() {
     }
 
     const int size = SizeIndex();
+    view_.RefreshRecords();
     if (records::Qualifies(records_, size, MovesMade)) {
         std::string name = UnknownNameCp1251;
         if (auto answer = view_.InputQuery(RecordCaption, RecordPrompt, UnknownName)) name = std::move(*answer);

@@ -153,8 +153,7 @@ TEST_F(Shared, ClearClearsWhatIsThereNow) {
     Enter(b.table, 4, "Bravo", 50);
     ASSERT_TRUE(b.file.Save(b.table));
     Enter(a.table, 1, "Before", 9);  // not saved before the Clear: cleared with the rest
-    records::SetDefaults(a.table);
-    a.file.NoteCleared(a.table);
+    a.file.Clear(a.table);
     Enter(a.table, 6, "After", 3);
     ASSERT_TRUE(a.file.Save(a.table));
     RecordsTable expected = records::FreshTable();

@@ -141,6 +141,11 @@ void TForm2::SaveRecords() {
         dialogs::ShowMessage(this, message);
 }
 
+void TForm2::RefreshRecords() {
+    file_.Refresh(records_);
+    FillGrids();
+}
+
 void TForm2::FormActivate() {
     FillGrids();
     SaveRecords();
@@ -148,8 +153,7 @@ void TForm2::FormActivate() {
 
 void TForm2::Button2Click() {
     if (!dialogs::Confirm(this, QStringLiteral("Действительно хотите очистить рекорды?"))) return;
-    records::SetDefaults(records_);
-    file_.NoteCleared(records_);
+    file_.Clear(records_);
     FormActivate();
     SaveRecords();
 }

@@ -29,6 +29,9 @@ public:
     // standard error once the program is ending on a signal and nobody may be there to see it.
     void SaveRecords();
     void SetReportToStandardError(bool on) { reportToStandardError_ = on; }
+    // The table as the file holds it now, with this run's changes: another game may have
+    // written it since. Nothing is shown when the file cannot be read.
+    void RefreshRecords();
     // Clear, after confirmation.
     void Button2Click();
     void FillGrids();

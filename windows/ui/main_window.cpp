@@ -299,6 +299,10 @@ std::optional<std::string> TForm1::InputQuery(const std::string& caption, const 
     return records::EncodeName(*answer);
 }
 
+void TForm1::RefreshRecords() {
+    if (form2_) form2_->RefreshRecords();
+}
+
 void TForm1::ShowRecords(int page) {
     if (!form2_) return;
     notices_->Flush();

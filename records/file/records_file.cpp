@@ -67,7 +67,7 @@ Fd OpenFolder(int at, const std::string& folder) {
 
 // Where a path leads once its symlinks are followed by the owner-match rule.
 struct Target {
-    enum Kind { Missing, Regular, Refused } kind = Refused;
+    enum Kind { Missing, Regular, Refused, Failed } kind = Refused;
     Fd folder;
     std::string name;
     struct stat st {};
@@ -75,12 +75,25 @@ struct Target {
     uid_t linkOwner = 0;  // what the file must be owned by when reached through a link
 };
 
+// What a failed look-up says of the path: refused for good, or a passing error (an I/O
+// error, a network share gone for a moment) that a later save may get past.
+Target::Kind Failure(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case ENOTDIR:
+        case ELOOP:
+        case ENAMETOOLONG: return Target::Refused;
+        default: return Target::Failed;
+    }
+}
+
 Target Resolve(const std::string& path) {
     Target t;
     auto [folder, name] = SplitPath(path);
     t.folder = OpenFolder(AT_FDCWD, folder);
     t.name = name;
-    if (!t.folder.valid() && errno == ENOENT) t.kind = Target::Missing;  // nothing there yet
+    if (!t.folder.valid()) t.kind = errno == ENOENT ? Target::Missing : Failure(errno);  // missing: nothing there yet
     if (!t.folder.valid() || t.name.empty()) return t;
 
     bool& viaLink = t.viaLink;
@@ -89,7 +102,8 @@ Target Resolve(const std::string& path) {
         struct stat st {};
         if (::fstatat(t.folder.get(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             // Nothing there: a dangling link is followed only when it is this user's own.
-            if (errno == ENOENT && (!viaLink || linkOwner == ::geteuid())) t.kind = Target::Missing;
+            if (errno != ENOENT) t.kind = Failure(errno);
+            else if (!viaLink || linkOwner == ::geteuid()) t.kind = Target::Missing;
             return t;
         }
         if (viaLink && st.st_uid != linkOwner) return t;  // a link to somebody else's file
@@ -103,6 +117,7 @@ Target Resolve(const std::string& path) {
         if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return t;
         auto [nextFolder, nextName] = SplitPath(std::string(buf, static_cast<std::size_t>(n)));
         Fd next = OpenFolder(t.folder.get(), nextFolder);
+        if (!next.valid() && errno != ENOENT) t.kind = Failure(errno);
         if (!next.valid() || nextName.empty()) return t;
         t.folder = std::move(next);
         t.name = nextName;
@@ -225,8 +240,8 @@ Opened OpenLocked(const std::string& path, int how) {
         Opened o;
         o.target = Resolve(path);
         const bool last = attempt + 1 == OpenAttempts;
-        if (o.target.kind == Target::Refused) {
-            o.kind = Opened::Refused;
+        if (o.target.kind == Target::Refused || o.target.kind == Target::Failed) {
+            o.kind = o.target.kind == Target::Refused ? Opened::Refused : Opened::Unreadable;
             return o;
         }
         // Released when `o` goes: at the next attempt, or with what the caller gets.
@@ -340,14 +355,22 @@ void RemoveLeftovers(int folder, const std::string& name) {
     ::closedir(dir);
 }
 
+enum class Written { Done, Failed, Unsure, KeepInPlace, NameTaken };
+
 // One write of the whole table over the file itself, under the lock the caller holds:
 // owner, group, mode, ACL, attributes and hard links stay as they are, and no reader
-// (they take the lock too) sees it half written.
-bool RewriteInPlace(int fd, const struct stat& st, const RecordsTable& table) {
-    if (!WriteAll(fd, table.Bytes(), RecordsFileSize)) return false;
-    if (st.st_size > static_cast<off_t>(RecordsFileSize) && ::ftruncate(fd, static_cast<off_t>(RecordsFileSize)) != 0)
-        return false;
-    return ::fsync(fd) == 0;
+// (they take the lock too) sees it half written. A write or sync that fails is undone
+// with the file's old bytes (`old`, as read under this lock); Unsure where even that
+// failed.
+Written RewriteInPlace(int fd, const struct stat& st, const RecordsTable& table, const std::string& old) {
+    if (WriteAll(fd, table.Bytes(), RecordsFileSize) &&
+        (st.st_size <= static_cast<off_t>(RecordsFileSize) || ::ftruncate(fd, static_cast<off_t>(RecordsFileSize)) == 0) &&
+        ::fsync(fd) == 0)
+        return Written::Done;
+    const bool undone = WriteAll(fd, reinterpret_cast<const unsigned char*>(old.data()), old.size()) &&
+                        (old.size() > RecordsFileSize || ::ftruncate(fd, static_cast<off_t>(old.size())) == 0) &&
+                        ::fsync(fd) == 0;
+    return undone ? Written::Failed : Written::Unsure;
 }
 
 // File systems without owners or modes (FAT, through FUSE or not) refuse to set them.
@@ -380,8 +403,6 @@ bool CopyAttributes(int from, int to) {
     if (!hadAcl && ::fremovexattr(to, AclName) != 0 && errno != ENODATA && errno != EOPNOTSUPP) return false;
     return true;
 }
-
-enum class Written { Done, Failed, KeepInPlace, NameTaken };
 
 // An unnamed file where the file system has them, so that a save killed while writing
 // leaves nothing behind; a freshly named one otherwise.
@@ -473,21 +494,42 @@ Written WriteNew(const Opened& o, const RecordsTable& table, const struct stat* 
     return Written::Done;
 }
 
-Written Write(const Opened& o, const RecordsTable& table, const struct stat* newOwner) {
+Written Write(const Opened& o, const RecordsTable& table, const std::string& old, const struct stat* newOwner) {
     const bool exists = o.kind == Opened::File;
     const bool mayReplace = MayWriteFolder(o.target.folder.get());
     // A user's writable file in a folder closed to them is still theirs to rewrite; every
     // name of a file with several hard links must see the new records.
-    if (exists && (o.st.st_nlink > 1 || (!mayReplace && !IsRoot())))
-        return RewriteInPlace(o.fd.get(), o.st, table) ? Written::Done : Written::Failed;
+    if (exists && (o.st.st_nlink > 1 || (!mayReplace && !IsRoot()))) return RewriteInPlace(o.fd.get(), o.st, table, old);
     if (!mayReplace) return Written::Failed;
     const Written w = WriteNew(o, table, newOwner);
-    if (w == Written::KeepInPlace) return RewriteInPlace(o.fd.get(), o.st, table) ? Written::Done : Written::Failed;
+    if (w == Written::KeepInPlace) return RewriteInPlace(o.fd.get(), o.st, table, old);
     return w;
 }
 
-std::string BytesOf(const RecordsTable& table) {
-    return std::string(reinterpret_cast<const char*>(table.Bytes()), RecordsFileSize);
+enum class Read { Missing, File, Refused, Failed };
+
+// The file's bytes under the shared lock. A short file may be one that another program
+// is writing in place: look again a few times before taking it as it is.
+Read ReadLocked(const std::string& path, std::string& bytes) {
+    for (int attempt = 0;; ++attempt) {
+        const Opened o = OpenLocked(path, LOCK_SH);
+        switch (o.kind) {
+            case Opened::Missing: return Read::Missing;
+            case Opened::Refused: return Read::Refused;
+            case Opened::Unreadable: return Read::Failed;
+            case Opened::File: break;
+        }
+        if (!ReadAll(o.fd.get(), bytes)) {
+            // FAT through FUSE loses a file that was renamed away after it was opened.
+            if ((errno == ENOENT || errno == ESTALE) && attempt < 3) continue;
+            return Read::Failed;
+        }
+        if (bytes.size() < RecordsFileSize && attempt < 3) {
+            SleepMs(2);
+            continue;
+        }
+        return Read::File;
+    }
 }
 
 }  // namespace
@@ -535,93 +577,43 @@ std::string UserDataRecordsPath() {
 }
 
 bool RecordsFile::Load(RecordsTable& table) {
-    changes_.clear();
-    seen_ = table;
-    // A short file may be one that another program is writing in place: look again
-    // a few times before taking it as it is.
-    for (int attempt = 0;; ++attempt) {
-        const Opened o = OpenLocked(path_, LOCK_SH);
-        switch (o.kind) {
-            case Opened::Missing:
-                state_ = State::Missing;
-                baseMissing_ = true;
-                base_.clear();
-                return false;
-            case Opened::Refused: state_ = State::KeptAsFound; return false;
-            case Opened::Unreadable: state_ = State::Unread; return false;
-            case Opened::File: break;
-        }
-        std::string bytes;
-        if (!ReadAll(o.fd.get(), bytes)) {
-            // FAT through FUSE loses a file that was renamed away after it was opened.
-            if ((errno == ENOENT || errno == ESTALE) && attempt < 3) continue;
-            state_ = State::Unread;
+    std::string bytes;
+    switch (ReadLocked(path_, bytes)) {
+        case Read::Missing:
+            state_ = State::Missing;
+            merge_.Loaded(nullptr, table);
             return false;
-        }
-        if (bytes.size() < RecordsFileSize && attempt < 3) {
-            SleepMs(2);
-            continue;
-        }
-        std::memcpy(table.Bytes(), bytes.data(), std::min(bytes.size(), RecordsFileSize));
-        state_ = State::Read;
-        baseMissing_ = false;
-        base_ = std::move(bytes);
-        seen_ = table;
-        return true;
+        case Read::Refused: state_ = State::KeptAsFound; return false;
+        case Read::Failed:
+            state_ = State::Unread;
+            merge_.NotRead(table);
+            return false;
+        case Read::File: break;
     }
+    std::memcpy(table.Bytes(), bytes.data(), std::min(bytes.size(), RecordsFileSize));
+    state_ = State::Read;
+    merge_.Loaded(&bytes, table);
+    return true;
 }
 
-void RecordsFile::NoteCleared(const RecordsTable& table) {
-    NoteAdditions(table);
-    changes_.clear();  // what was added before the Clear is cleared with the rest
-    changes_.push_back(Change {true, 0, {}});
-    seen_ = table;
+bool RecordsFile::Refresh(RecordsTable& table) {
+    if (state_ == State::KeptAsFound || state_ == State::NotLoaded) return false;
+    std::string bytes;
+    const Read r = ReadLocked(path_, bytes);
+    if (r != Read::File && r != Read::Missing) return false;
+    merge_.Reread(table, r == Read::File ? &bytes : nullptr);
+    state_ = r == Read::File ? State::Read : State::Missing;
+    return true;
 }
 
-// The entries in `table` that were not in the table at the last load or save, size by
-// size: what this run's games added. The rules only ever put a new entry in and sort,
-// so everything else is the same entries in another order.
-void RecordsFile::NoteAdditions(const RecordsTable& table) {
-    for (int s = 1; s <= SizeCount; ++s) {
-        bool used[EntriesPerSize] = {};
-        for (int k = 1; k <= EntriesPerSize; ++k) {
-            const TRecordEntry& e = table.At(s, k);
-            bool found = false;
-            for (int j = 1; j <= EntriesPerSize && !found; ++j) {
-                if (!used[j - 1] && std::memcmp(&seen_.At(s, j), &e, sizeof e) == 0) found = used[j - 1] = true;
-            }
-            if (!found) changes_.push_back(Change {false, s, e});
-        }
-    }
-    seen_ = table;
-}
-
-// `now`: the file's bytes at the save, or null where there is no file.
-RecordsTable RecordsFile::Merged(const RecordsTable& table, const std::string* now) const {
-    // Nobody else wrote since this run last read or wrote the file: the table as it is,
-    // byte for byte. A one-off save without a load has nothing to merge with.
-    const bool unchanged = now ? (!baseMissing_ && *now == base_) : baseMissing_;
-    if (state_ == State::NotLoaded || (state_ != State::Unread && unchanged)) return table;
-
-    // The file as a load would take it, then this run's own changes in their order.
-    RecordsTable merged = table;
-    SetDefaults(merged);
-    if (now) std::memcpy(merged.Bytes(), now->data(), std::min(now->size(), RecordsFileSize));
-    for (const Change& c : changes_) {
-        if (c.clearAll) {
-            SetDefaults(merged);
-            continue;
-        }
-        if (Qualifies(merged, c.sizeIndex, c.entry.Moves()))
-            PutLast(merged, c.sizeIndex, c.entry.NameBytes(), c.entry.Moves());
-        SortSize(merged, c.sizeIndex);
-    }
-    return merged;
+void RecordsFile::Clear(RecordsTable& table) {
+    Refresh(table);
+    merge_.Clear(table);
 }
 
 bool RecordsFile::Save(RecordsTable& table) {
     if (state_ == State::KeptAsFound) return false;
-    NoteAdditions(table);
+    merge_.NoteAdditions(table);
     if (createFolder_ && !MakeFolders(SplitPath(path_).first)) return false;
     for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
         const Opened o = OpenLocked(path_, LOCK_EX);
@@ -629,22 +621,20 @@ bool RecordsFile::Save(RecordsTable& table) {
         std::string now;
         // A file that cannot be read whole now is not replaced.
         if (o.kind == Opened::File && !ReadAll(o.fd.get(), now)) return false;
-        const RecordsTable result = Merged(table, o.kind == Opened::File ? &now : nullptr);
+        const RecordsTable result = merge_.Merged(table, o.kind == Opened::File ? &now : nullptr);
         // In the data folder, root's new file belongs to the folder's owner, like the folders.
         struct stat folder {};
         const bool giveAway = createFolder_ && IsRoot() && o.kind == Opened::Missing &&
                               ::fstat(o.target.folder.get(), &folder) == 0 && folder.st_uid != 0;
-        switch (Write(o, result, giveAway ? &folder : nullptr)) {
+        switch (Write(o, result, now, giveAway ? &folder : nullptr)) {
             case Written::NameTaken: continue;  // another game made the file first
+            case Written::Unsure: merge_.MaybeWritten(result); return false;
             case Written::Failed:
             case Written::KeepInPlace: return false;
             case Written::Done: break;
         }
         table = result;
-        seen_ = result;
-        changes_.clear();
-        base_ = BytesOf(result);
-        baseMissing_ = false;
+        merge_.Written(result);
         if (state_ != State::NotLoaded) state_ = State::Read;
         return true;
     }
