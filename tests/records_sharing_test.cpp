@@ -164,6 +164,26 @@ TEST_F(Shared, ClearClearsWhatIsThereNow) {
     EXPECT_EQ(ReadAll(path), Bytes(a.table));
 }
 
+// A Clear pressed while another program holds the lock (its saves fail) clears what the
+// file held then: a record another game saves afterwards stays when the Clear is saved.
+TEST_F(Shared, ClearThatFailedToSaveKeepsLaterRecords) {
+    RecordsTable t = records::FreshTable();
+    Enter(t, 1, "Old", 20);
+    ASSERT_TRUE(records::SaveRecords(t, path));
+    Game a(path), b(path);
+    {
+        LockHolder holder({B(dir.path())});
+        ASSERT_TRUE(holder.Held());
+        a.file.Clear(a.table);
+        EXPECT_FALSE(a.file.Save(a.table));
+    }
+    Enter(b.table, 1, "Bob", 7);
+    ASSERT_TRUE(b.file.Save(b.table));
+    ASSERT_TRUE(a.file.Save(a.table));
+    EXPECT_EQ(Names(a.table, 1), "Bob:7 ");
+    EXPECT_EQ(ReadAll(path), Bytes(a.table));
+}
+
 // Another program keeps replacing the file by rename (a sync tool), or swaps two copies
 // by link and rename: every load finds the file and reads one of the tables whole, and
 // the game can save afterwards.
