@@ -75,4 +75,17 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "skipped: fchown of another owner's file needs root"
 fi
+# Files whose names merely contain the name (a backup, another program's copy, a killed
+# save's leftover) are no sign of a rename in flight: a start without the file and its
+# first save look for it a few times each, not for as long as a rename could take.
+rm -f records.gph second-name.gph
+printf x > records.gph.bak
+printf x > old-records.gph
+printf x > records.gph.prygunets-0123456789abcdef.tmp
+looks=$(strace -f -qq "$saver" add Alpha 20 2>&1 >/dev/null | grep -c 'stat.*"records.gph".*ENOENT')
+if [ "$looks" -gt 40 ]; then
+  echo "FAIL: beside other names that contain it, the missing file was looked up $looks times"; failed=1
+else
+  echo "ok: beside other names that contain it, the missing file was looked up $looks times"
+fi
 [ "$failed" -eq 0 ] || exit 1

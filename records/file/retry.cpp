@@ -27,7 +27,7 @@ bool Retry::Worth(bool progress) {
     const long long now = NowUs();
     if (progress) quietSinceUs_ = now;
     if (++attempts_ > bounds_.attempts || now - startUs_ >= bounds_.totalUs) return false;
-    return now - quietSinceUs_ < QuietNeededUs();
+    return attempts_ <= bounds_.leastAttempts || now - quietSinceUs_ < QuietNeededUs();
 }
 
 void Retry::Pause() {

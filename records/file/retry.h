@@ -12,18 +12,19 @@ namespace records::detail {
 struct RetryBounds {
     long firstPauseUs;   // 0: look again at once
     long longestPauseUs;
-    long long quietUs;   // give up after this long without progress, on an idle machine
+    int leastAttempts;   // look again at least this many times, however slow the looks
+    long long quietUs;   // then give up after this long without progress, on an idle machine
     long long totalUs;   // and after this long in all
     int attempts;        // and after this many looks again
 };
 
 // The name missing: another program's rename may be in flight.
-inline constexpr RetryBounds NameMissing {1000, 16000, 3000, 1000000, 1000};
+inline constexpr RetryBounds NameMissing {1000, 16000, 2, 3000, 1000000, 1000};
 // A file shorter than a table: somebody may be writing it.
-inline constexpr RetryBounds ShortFile {2000, 16000, 6000, 1000000, 1000};
+inline constexpr RetryBounds ShortFile {2000, 16000, 3, 6000, 1000000, 1000};
 // The file gone after it was opened (FAT through FUSE loses a file renamed away), or
 // replaced between the look and the open, or another game's first save taking the name.
-inline constexpr RetryBounds Replaced {0, 2000, 2000000, 2000000, 64};
+inline constexpr RetryBounds Replaced {0, 2000, 0, 2000000, 2000000, 64};
 // A lock held by another game or program.
 inline constexpr long long LockWaitUs = 2000000;
 // Fresh names for a temporary file when one is taken.
