@@ -27,6 +27,7 @@ Locked Lock(int fd, int how) {
         if (::flock(fd, how | LOCK_NB) == 0) return Locked::Yes;
         if (errno == EINTR) continue;
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return Locked::Unsupported;
+        if (errno == EBADF) return Locked::NotOpen;
         if (errno != EWOULDBLOCK) return Locked::No;
         if (interruptions.load() != seen || NowUs() >= deadline) return Locked::No;
         SleepMs(2);

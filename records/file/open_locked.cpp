@@ -52,8 +52,9 @@ private:
 
 enum class Outcome { Done, Again, NotRegular };
 
-// Opens the regular file `o.target` found. Again: it changed between the look and the open.
-Outcome OpenTarget(Opened& o) {
+// Opens and locks the regular file `o.target` found. Again: it changed between the look
+// and the open, or while the lock was awaited.
+Outcome OpenTarget(Opened& o, int how) {
     const Target& t = o.target;
     // Opened for reading and writing, as the game always has: a file this user may not
     // write is treated as read-only.
@@ -75,6 +76,7 @@ Outcome OpenTarget(Opened& o) {
         o.kind = Opened::Refused;
         return Outcome::Done;
     }
+    if (Lock(o.fd.get(), how) == Locked::No) return Outcome::Done;
     // Another program (a sync tool) may have put a new file under the name meanwhile.
     struct stat now {};
     if (::fstatat(t.folder.get(), t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, o.st))
@@ -104,7 +106,7 @@ Opened OpenLocked(const std::string& path, int how) {
             if (!o.target.folder.valid() || !missing.Worth(watch.Progress(o.target.folder.get(), o.target.name)))
                 return o;
         } else {
-            const Outcome outcome = OpenTarget(o);
+            const Outcome outcome = OpenTarget(o, how);
             if (outcome == Outcome::Done) return o;
             if (!replaced.Worth(true)) {
                 if (outcome == Outcome::NotRegular) o.kind = Opened::Refused;

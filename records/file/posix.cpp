@@ -39,7 +39,11 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 }
 
 Fd OpenFolder(int at, const std::string& folder) {
-    return Fd(::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder that may be searched and written but not read is reached all the same:
+    // the *at() calls need no more.
+    if (!fd.valid() && errno == EACCES) fd = Fd(::openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd;
 }
 
 std::vector<std::string> ListFolder(int folder) {

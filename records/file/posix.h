@@ -41,6 +41,7 @@ bool NotSupported(int error);
 
 // Splits "a/b/c" into "a/b" and "c"; a bare name lies in ".", "/c" in "/".
 std::pair<std::string, std::string> SplitPath(const std::string& path);
+// Opened to be read where it may be, else only to be reached (O_PATH: no listing, no lock).
 Fd OpenFolder(int at, const std::string& folder);
 // The names in a folder (not "." and ".."); empty where it may not be read.
 std::vector<std::string> ListFolder(int folder);
