@@ -31,6 +31,7 @@
 #include "jpeg_image.h"
 #include "byte_path.h"
 #include "knight_paths.h"
+#include "lock_holder.h"
 #include "main_window.h"
 #include "modal_driver.h"
 #include "records_window.h"
@@ -406,6 +407,36 @@ TEST_F(Windows, RecordAfterAnotherGamesClearIsAskedForAndKept) {
     EXPECT_EQ(saved.At(1, 1).NameBytes(), game::UnknownNameCp1251);
     EXPECT_EQ(saved.At(1, 1).Moves(), 4);
     EXPECT_EQ(saved.At(1, 2).Moves(), 0) << "the other game's Clear stands";
+}
+
+// While a save waits for a lock another program holds, the windows keep painting; the
+// player is told once the save fails.
+TEST_F(Windows, WindowKeepsPaintingWhileASaveWaits) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    form1->DrawGrid1->installEventFilter(&counter);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, form1->DrawGrid1, [this] { form1->DrawGrid1->update(); });
+    repaint.start(20);
+    QString told;
+    int atMessage = -1;
+    driver.Then([&](QWidget* w) {
+        told = Text(w);
+        atMessage = counter.paints;
+        PressOk(w);
+    }, QStringLiteral("the failed save's message"));
+    LockHolder holder({B(dir.path())});
+    ASSERT_TRUE(holder.Held());
+    const int before = counter.paints;
+    form2->SaveRecords();
+    holder.Release();
+    EXPECT_GT(atMessage - before, 0) << "the board was never painted while the save waited";
+    EXPECT_EQ(told, QStringLiteral("Не могу записать рекорды"));
 }
 
 // The end of an 11 × 11 game opens the fourth tab; Cancel keeps the unknown name.

@@ -10,7 +10,9 @@ namespace records::detail {
 
 enum class Locked { Yes, Unsupported, NotOpen, No };
 
-// Waits a bounded time (retry.h), and no longer once InterruptLockWait is called. Where
+// Waits in the kernel's queue, a bounded time (retry.h), and no longer once
+// InterruptLockWait is called; the caller's thread meanwhile runs the wait loop set by
+// SetLockWaitLoop. Where
 // the file system has no locks at all the caller goes on without one; NotOpen: a folder
 // reached but not opened (one this user may not read) takes no lock.
 Locked Lock(int fd, int how);

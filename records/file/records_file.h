@@ -1,6 +1,7 @@
 // records.gph: the 2040-byte records table as one block, no header.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "records_merge.h"
@@ -76,6 +77,12 @@ private:
 // Ends the lock wait in progress, if any, at once: a save waiting then fails. Safe in a
 // signal handler; waits that start later are not affected.
 void InterruptLockWait();
+
+// How the calling thread spends a lock wait: it runs `over` often and returns once it
+// answers true (the lock taken, the bound passed or a signal come). Unset, the thread
+// just sleeps; a program with windows sets one that keeps them painting.
+using LockWaitLoop = std::function<void(const std::function<bool()>& over)>;
+void SetLockWaitLoop(LockWaitLoop loop);
 
 // records.gph in the user's data folder: $XDG_DATA_HOME/prygunets, or
 // ~/.local/share/prygunets when that is unset or not an absolute path. Bytes, as the

@@ -48,5 +48,7 @@ private:
     records::RecordsTable& records_;
     records::RecordsFile file_;
     bool reportToStandardError_ = false;
+    bool saving_ = false;     // a save or a re-read is waiting for the file
+    bool saveAgain_ = false;  // and another save was asked for meanwhile
     int showing_ = 0;  // tells a pending activation from one of an earlier showing
 };
