@@ -25,6 +25,16 @@ std::atomic<unsigned> interruptions {0};
 
 LockWaitLoop waitLoop;
 
+// A game that saves again right after a save of its own would take the lock back before
+// a game woken by its release gets to run: it leaves that one its turn first.
+std::atomic<long long> releasedUs {0};
+constexpr long long TurnUs = 1500;
+
+void GiveWaitersTheirTurn() {
+    const long long wait = releasedUs.load() + TurnUs - detail::NowUs();
+    if (wait > 0) ::usleep(static_cast<useconds_t>(wait));
+}
+
 // ---- A blocking flock off the caller's thread --------------------------------------------
 
 // The kernel queues a blocking flock and hands the lock over as soon as it is free, so a
@@ -90,7 +100,10 @@ void SetLockWaitLoop(LockWaitLoop loop) { waitLoop = std::move(loop); }
 
 namespace detail {
 
+void NoteReleased() { releasedUs.store(NowUs()); }
+
 Locked Lock(int fd, int how) {
+    if (how == LOCK_EX) GiveWaitersTheirTurn();
     for (;;) {
         if (::flock(fd, how | LOCK_NB) == 0) return Locked::Yes;
         if (errno == EINTR) continue;

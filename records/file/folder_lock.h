@@ -17,4 +17,7 @@ enum class Locked { Yes, Unsupported, NotOpen, No };
 // reached but not opened (one this user may not read) takes no lock.
 Locked Lock(int fd, int how);
 
+// A save of this process just let go of the exclusive lock: its next one waits its turn.
+void NoteReleased();
+
 }  // namespace records::detail

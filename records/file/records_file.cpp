@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "data_folder.h"
+#include "folder_lock.h"
 #include "open_locked.h"
 #include "posix.h"
 #include "retry.h"
@@ -61,6 +62,10 @@ bool RecordsFile::Save(RecordsTable& table) {
     merge_.NoteAdditions(table);
     if (createFolder_ && !MakeFolders(SplitPath(path_).first)) return false;
     Retry taken(Replaced);
+    // Destroyed after each Opened below, that is once the lock is let go.
+    struct Released {
+        ~Released() { NoteReleased(); }
+    } released;
     for (;;) {
         const Opened o = OpenLocked(path_, LOCK_EX);
         if (o.kind == Opened::Refused || o.kind == Opened::Unreadable) return false;
