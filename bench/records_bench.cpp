@@ -1,8 +1,11 @@
-// The records file shared: starts during another program's renames, and the time of one
-// save alone and with a second game saving the same file over and over.
+// The records file shared: starts during another program's renames; a start without the
+// file in an empty folder and beside records.gph.bak; and, timed from a game that saves
+// now and then as a finished game does, one save alone and with a second game saving the
+// same file over and over.
 // Usage: records_bench FOLDER [starts] [saves]
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +65,8 @@ double MedianMs(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The waiting game: a save now and then (a game's end), each timed, while the contender
+// (if any) saves without a pause.
 std::vector<double> TimeSaves(const std::string& path, int saves) {
     records::RecordsFile file(path);
     RecordsTable t = records::FreshTable();
@@ -72,8 +77,46 @@ std::vector<double> TimeSaves(const std::string& path, int saves) {
         const auto start = Clock::now();
         if (!file.Save(t)) std::printf("  save %d failed\n", i);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ::usleep(5000);
     }
     return ms;
+}
+
+// A start (the load) and its first save, the file missing, `starts` times.
+void TimeMissing(const std::string& folder, int starts, std::vector<double>& load, std::vector<double>& save) {
+    const std::string path = folder + "/records.gph";
+    for (int i = 0; i < starts; ++i) {
+        ::unlink(path.c_str());
+        records::RecordsFile file(path);
+        RecordsTable t = records::FreshTable();
+        auto start = Clock::now();
+        file.Load(t);
+        load.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        start = Clock::now();
+        file.Save(t);
+        save.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    ::unlink(path.c_str());
+}
+
+void CompareMissing(const std::string& folder, int starts) {
+    const std::string empty = folder + "/empty", beside = folder + "/beside";
+    ::mkdir(empty.c_str(), 0755);
+    ::mkdir(beside.c_str(), 0755);
+    const std::string backup = beside + "/records.gph.bak";
+    const int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const RecordsTable t = records::FreshTable();
+    if (fd < 0 || ::write(fd, t.Bytes(), records::RecordsFileSize) < 0) std::printf("  cannot write %s\n", backup.c_str());
+    ::close(fd);
+    std::vector<double> emptyLoad, emptySave, besideLoad, besideSave;
+    TimeMissing(empty, starts, emptyLoad, emptySave);
+    TimeMissing(beside, starts, besideLoad, besideSave);
+    std::printf("start without the file: load median %.3f ms in an empty folder, %.3f ms beside records.gph.bak; "
+                "first save %.3f ms and %.3f ms; %d starts each\n",
+                MedianMs(emptyLoad), MedianMs(besideLoad), MedianMs(emptySave), MedianMs(besideSave), starts);
+    ::unlink(backup.c_str());
+    ::rmdir(empty.c_str());
+    ::rmdir(beside.c_str());
 }
 
 }  // namespace
@@ -107,13 +150,17 @@ int main(int argc, char** argv) {
                 "saves tried %d, failed %d\n",
                 starts, missed, refused, (starts + 9) / 10, saveFailed);
 
+    CompareMissing(folder, saves);
+
+    ::unlink(path.c_str());
     const std::vector<double> alone = TimeSaves(path, saves);
     const pid_t contender = StartContender(path);
     const std::vector<double> contended = TimeSaves(path, saves);
     ::kill(contender, SIGKILL);
     ::waitpid(contender, nullptr, 0);
-    std::printf("one save: median %.3f ms alone, %.3f ms with a second game saving the same file "
-                "(max %.3f ms), %d saves each\n",
-                MedianMs(alone), MedianMs(contended), *std::max_element(contended.begin(), contended.end()), saves);
+    std::printf("the waiting game's save: median %.3f ms alone (slowest %.3f ms), %.3f ms with a second game "
+                "saving the same file in a loop (slowest %.3f ms), %d saves each\n",
+                MedianMs(alone), *std::max_element(alone.begin(), alone.end()), MedianMs(contended),
+                *std::max_element(contended.begin(), contended.end()), saves);
     return 0;
 }

@@ -134,6 +134,7 @@ void Game::GameOver() {
     }
 
     const int size = SizeIndex();
+    view_.RefreshRecords();
     if (records::Qualifies(records_, size, MovesMade)) {
         std::string name = texts_.UnknownNameStored;
         if (auto answer = view_.InputQuery(texts_.RecordCaption, texts_.RecordPrompt, texts_.UnknownName))

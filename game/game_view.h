@@ -30,6 +30,9 @@ public:
                                                   const std::string& initial) = 0;
     // Show the records window modally on the given 0-based tab.
     virtual void ShowRecords(int page) = 0;
+    // The records table as the file holds it now (another game may have written it since),
+    // with this run's own changes: a finished game is judged against it.
+    virtual void RefreshRecords() {}
 };
 
 }  // namespace game

@@ -43,3 +43,28 @@ inline std::vector<game::TCell> FindTour(int n, game::TCell start) {
     if (!search(search)) path.clear();
     return path;
 }
+
+// A path of exactly `moves` moves from `start` after which the knight has no move left.
+inline std::vector<game::TCell> FindDeadEnd(int n, game::TCell start, int moves) {
+    std::vector<game::TCell> path{start};
+    auto onBoard = [n](game::TCell c) { return c.Col >= 0 && c.Row >= 0 && c.Col < n && c.Row < n; };
+    auto free = [&](game::TCell c) { return onBoard(c) && std::find(path.begin(), path.end(), c) == path.end(); };
+    auto stuck = [&] {
+        for (auto o : game::KnightOffsets)
+            if (free({path.back().Col + o.Col, path.back().Row + o.Row})) return false;
+        return true;
+    };
+    auto search = [&](auto&& self) -> bool {
+        if (static_cast<int>(path.size()) == moves + 1) return stuck();
+        for (auto o : game::KnightOffsets) {
+            const game::TCell t{path.back().Col + o.Col, path.back().Row + o.Row};
+            if (!free(t)) continue;
+            path.push_back(t);
+            if (self(self)) return true;
+            path.pop_back();
+        }
+        return false;
+    };
+    if (!search(search)) path.clear();
+    return path;
+}

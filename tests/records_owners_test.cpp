@@ -242,3 +242,30 @@ TEST_F(RecordsOwners, PlayersSaveReplacesTheirOwnFile) {
     EXPECT_EQ(st.st_uid, Nobody);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
+
+// A folder the player may write and search but not read: their own 0333, or root's
+// 0711 or 0733, with the player's own writable file inside. The game loads and saves it
+// all the same: neither the lock nor the replacement needs a listing.
+TEST_F(RecordsOwners, FolderThatMayNotBeReadStillServesItsFile) {
+    struct Case {
+        mode_t mode;
+        uid_t owner;
+    } cases[] = {{0333, Nobody}, {0711, 0}, {0733, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << " of uid " << std::dec << c.owner);
+        const std::string path = In("records.gph");
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        ::unlink(path.c_str());
+        Write(path, Pattern(records::RecordsFileSize, 3), 0644, Nobody, NoGroup);
+        ASSERT_EQ(::chown(dir.c_str(), c.owner, c.owner ? NoGroup : 0), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
+        EXPECT_EQ(AsNobody([&] { return LoadThenSave(path); }), Loaded | Saved);
+        QByteArray expected = Pattern(records::RecordsFileSize, 3);
+        expected[32] = static_cast<char>(1234 & 0xFF);
+        expected[33] = static_cast<char>(1234 >> 8);
+        EXPECT_EQ(ReadAll(path), expected);
+        EXPECT_EQ(Stat(path).st_uid, Nobody);
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(dir.c_str(), Nobody, NoGroup), 0);
+    }
+}

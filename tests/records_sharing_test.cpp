@@ -153,8 +153,7 @@ TEST_F(Shared, ClearClearsWhatIsThereNow) {
     Enter(b.table, 4, "Bravo", 50);
     ASSERT_TRUE(b.file.Save(b.table));
     Enter(a.table, 1, "Before", 9);  // not saved before the Clear: cleared with the rest
-    records::SetDefaults(a.table);
-    a.file.NoteCleared(a.table);
+    a.file.Clear(a.table);
     Enter(a.table, 6, "After", 3);
     ASSERT_TRUE(a.file.Save(a.table));
     RecordsTable expected = records::FreshTable();
@@ -162,6 +161,26 @@ TEST_F(Shared, ClearClearsWhatIsThereNow) {
     EXPECT_EQ(Names(a.table, 4), "");
     EXPECT_EQ(Names(a.table, 1), "");
     EXPECT_EQ(Names(a.table, 6), "After:3 ");
+    EXPECT_EQ(ReadAll(path), Bytes(a.table));
+}
+
+// A Clear pressed while another program holds the lock (its saves fail) clears what the
+// file held then: a record another game saves afterwards stays when the Clear is saved.
+TEST_F(Shared, ClearThatFailedToSaveKeepsLaterRecords) {
+    RecordsTable t = records::FreshTable();
+    Enter(t, 1, "Old", 20);
+    ASSERT_TRUE(records::SaveRecords(t, path));
+    Game a(path), b(path);
+    {
+        LockHolder holder({B(dir.path())});
+        ASSERT_TRUE(holder.Held());
+        a.file.Clear(a.table);
+        EXPECT_FALSE(a.file.Save(a.table));
+    }
+    Enter(b.table, 1, "Bob", 7);
+    ASSERT_TRUE(b.file.Save(b.table));
+    ASSERT_TRUE(a.file.Save(a.table));
+    EXPECT_EQ(Names(a.table, 1), "Bob:7 ");
     EXPECT_EQ(ReadAll(path), Bytes(a.table));
 }
 

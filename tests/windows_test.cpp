@@ -32,6 +32,7 @@
 #include "jpeg_image.h"
 #include "byte_path.h"
 #include "knight_paths.h"
+#include "lock_holder.h"
 #include "main_window.h"
 #include "modal_driver.h"
 #include "records_window.h"
@@ -373,6 +374,73 @@ TEST_F(Windows, WholeGameToItsRecords) {
     EXPECT_EQ(static_cast<unsigned char>(fileAtShow[32]), 28);
     EXPECT_EQ(G().MovesMade, 0);
     EXPECT_EQ(G().MaxCol, 4);
+}
+
+// Another game cleared the file after this one loaded ten scores of 11 to 20: a 4-move
+// game is judged against the file as it is now, so its player is asked for a name and
+// the record is kept.
+TEST_F(Windows, RecordAfterAnotherGamesClearIsAskedForAndKept) {
+    records::RecordsFile other(B(path));
+    records::RecordsTable theirs = records::FreshTable();
+    other.Load(theirs);
+    for (int moves = 11; moves <= 20; ++moves) {
+        records::PutLast(theirs, 1, "Them", static_cast<std::uint16_t>(moves));
+        records::SortSize(theirs, 1);
+    }
+    ASSERT_TRUE(other.Save(theirs));
+    form2->SaveRecords();  // this game takes them in
+    ASSERT_EQ(table.At(1, 10).Moves(), 11);
+    other.Clear(theirs);
+    ASSERT_TRUE(other.Save(theirs));
+
+    StartCorner(5);
+    const auto walk = FindDeadEnd(5, {0, 0}, 4);
+    ASSERT_EQ(walk.size(), 5u);
+    driver.Then([](QWidget* w) { PressOk(w); }, QStringLiteral("the end of the game"));
+    QString caption;
+    driver.Then([&](QWidget* w) {
+        caption = w->windowTitle();
+        QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Return); });
+    }, QStringLiteral("the name prompt"));
+    driver.Then([](QWidget* w) { QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); }); },
+                QStringLiteral("the records window"));
+    for (std::size_t i = 1; i < walk.size(); ++i) Click(walk[i].Col, walk[i].Row);
+    EXPECT_EQ(caption, QStringLiteral("Вы попали в рекорды!"));
+    records::RecordsTable saved = records::FreshTable();
+    ASSERT_TRUE(records::LoadRecords(saved, B(path)));
+    EXPECT_EQ(saved.At(1, 1).NameBytes(), game::UnknownNameCp1251);
+    EXPECT_EQ(saved.At(1, 1).Moves(), 4);
+    EXPECT_EQ(saved.At(1, 2).Moves(), 0) << "the other game's Clear stands";
+}
+
+// While a save waits for a lock another program holds, the windows keep painting; the
+// player is told once the save fails.
+TEST_F(Windows, WindowKeepsPaintingWhileASaveWaits) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    form1->DrawGrid1->installEventFilter(&counter);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, form1->DrawGrid1, [this] { form1->DrawGrid1->update(); });
+    repaint.start(20);
+    QString told;
+    int atMessage = -1;
+    driver.Then([&](QWidget* w) {
+        told = Text(w);
+        atMessage = counter.paints;
+        PressOk(w);
+    }, QStringLiteral("the failed save's message"));
+    LockHolder holder({B(dir.path())});
+    ASSERT_TRUE(holder.Held());
+    const int before = counter.paints;
+    form2->SaveRecords();
+    holder.Release();
+    EXPECT_GT(atMessage - before, 0) << "the board was never painted while the save waited";
+    EXPECT_EQ(told, QStringLiteral("Не могу записать рекорды"));
 }
 
 // The end of an 11 × 11 game opens the fourth tab; Cancel keeps the unknown name.

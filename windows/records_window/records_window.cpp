@@ -6,6 +6,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -17,12 +20,34 @@ namespace {
 constexpr int RowHeight = 19;
 constexpr int ColumnWidth = 150;
 const char* const TabCaptions[records::SizeCount] = {"5 x 5", "7 x 7", "9 x 9", "11 x 11", "13 x 13", "15 x 15"};
+
+// While a save waits for another game's lock the windows keep painting; what the player
+// types or clicks meanwhile waits for the save.
+void KeepPaintingWhileSavesWait() {
+    static const bool set = [] {
+        records::SetLockWaitLoop([](const std::function<bool()>& over) {
+            const QCoreApplication* app = QCoreApplication::instance();
+            if (!app || QThread::currentThread() != app->thread()) return;
+            QEventLoop loop;
+            QTimer tick;
+            tick.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+                if (over()) loop.quit();
+            });
+            tick.start(1);
+            if (!over()) loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        });
+        return true;
+    }();
+    (void)set;
+}
 }
 
 TForm2::TForm2(records::RecordsTable& records, QWidget* mainWindow, const std::string& path, bool createFolder)
     : FixedDialog(mainWindow, QStringLiteral("Form2"), tr("Рекорды"), QSize(274, 265)),
       records_(records),
       file_(path, createFolder) {
+    KeepPaintingWhileSavesWait();
     // FormCreate: the defaults, then the file. The grids are filled when they are built.
     records::SetDefaults(records_);
     file_.Load(records_);
@@ -130,15 +155,33 @@ void TForm2::FillGrids() {
 }
 
 void TForm2::SaveRecords() {
-    // A save merges with what other games wrote meanwhile: the grids show what the file now holds.
-    const bool saved = file_.Save(records_);
+    // Asked again by a timer while this save waits for the lock: done once this one is.
+    if (saving_) {
+        saveAgain_ = true;
+        return;
+    }
+    do {
+        saveAgain_ = false;
+        saving_ = true;
+        // A save merges with what other games wrote meanwhile: the grids show what the file now holds.
+        const bool saved = file_.Save(records_);
+        saving_ = false;
+        FillGrids();
+        if (saved) continue;
+        const QString message = tr("Не могу записать рекорды");
+        if (reportToStandardError_)
+            std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        else
+            dialogs::ShowMessage(this, message);
+    } while (saveAgain_);
+}
+
+void TForm2::RefreshRecords() {
+    if (saving_) return;  // a timer run while a save waits: that save reads the file anyway
+    saving_ = true;
+    file_.Refresh(records_);
+    saving_ = false;
     FillGrids();
-    if (saved) return;
-    const QString message = tr("Не могу записать рекорды");
-    if (reportToStandardError_)
-        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-    else
-        dialogs::ShowMessage(this, message);
 }
 
 void TForm2::FormActivate() {
@@ -148,8 +191,9 @@ void TForm2::FormActivate() {
 
 void TForm2::Button2Click() {
     if (!dialogs::Confirm(this, tr("Действительно хотите очистить рекорды?"))) return;
-    records::SetDefaults(records_);
-    file_.NoteCleared(records_);
+    saving_ = true;
+    file_.Clear(records_);
+    saving_ = false;
     FormActivate();
     SaveRecords();
 }

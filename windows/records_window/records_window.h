@@ -29,6 +29,9 @@ public:
     // standard error once the program is ending on a signal and nobody may be there to see it.
     void SaveRecords();
     void SetReportToStandardError(bool on) { reportToStandardError_ = on; }
+    // The table as the file holds it now, with this run's changes: another game may have
+    // written it since. Nothing is shown when the file cannot be read.
+    void RefreshRecords();
     // Clear, after confirmation.
     void Button2Click();
     void FillGrids();
@@ -45,5 +48,7 @@ private:
     records::RecordsTable& records_;
     records::RecordsFile file_;
     bool reportToStandardError_ = false;
+    bool saving_ = false;     // a save or a re-read is waiting for the file
+    bool saveAgain_ = false;  // and another save was asked for meanwhile
     int showing_ = 0;  // tells a pending activation from one of an earlier showing
 };

@@ -317,6 +317,10 @@ std::optional<std::string> TForm1::InputQuery(const std::string& caption, const 
     return records::EncodeName(records::StorableName(*answer));
 }
 
+void TForm1::RefreshRecords() {
+    if (form2_) form2_->RefreshRecords();
+}
+
 void TForm1::ShowRecords(int page) {
     if (!form2_) return;
     notices_->Flush();

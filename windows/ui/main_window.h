@@ -53,6 +53,7 @@ public:
     std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                           const std::string& initial) override;
     void ShowRecords(int page) override;
+    void RefreshRecords() override;
 
     void DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
 

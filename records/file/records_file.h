@@ -1,9 +1,10 @@
 // records.gph: the 2040-byte records table as one block, no header.
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
+#include "records_merge.h"
 #include "records_table.h"
 
 namespace records {
@@ -45,13 +46,20 @@ public:
     // `table` what the file then holds. Written and synced beside the old file, then
     // renamed over it, so the old file stays whole unless the new one is complete.
     // Without a Load first, the table is written as it is. Returns false on any
-    // failure: the file is then as it was, and the next save tries again with all
-    // of this run's changes.
+    // failure: the file is then as it was (a failed rewrite in place is undone, and if
+    // even that fails the next save knows its own bytes), and the next save tries again
+    // with all of this run's changes.
     bool Save(RecordsTable& table);
 
-    // The caller has just set every entry of `table` to the default: a merge then
-    // clears the file as it is at the save, not only what this run had seen.
-    void NoteCleared(const RecordsTable& table);
+    // Reads the file again without writing it: `table` becomes what a save would write
+    // now, so that a finished game is judged against the records as they stand. Returns
+    // false, and leaves `table` as it was, when the file could not be read.
+    bool Refresh(RecordsTable& table);
+
+    // Clear: sets every entry of `table` to the default. What the file holds now (read
+    // again first; where that fails, what this run last saw of it) is cleared by the
+    // saves that follow, however late; records written after it, by any game, stay.
+    void Clear(RecordsTable& table);
 
     // True once a Load found a file it may not read: every later Save fails.
     bool KeptAsFound() const { return state_ == State::KeptAsFound; }
@@ -59,27 +67,22 @@ public:
 
 private:
     enum class State { NotLoaded, Missing, Read, Unread, KeptAsFound };
-    struct Change {
-        bool clearAll = false;
-        int sizeIndex = 0;
-        TRecordEntry entry {};
-    };
-
-    void NoteAdditions(const RecordsTable& table);
-    RecordsTable Merged(const RecordsTable& table, const std::string* now) const;
 
     std::string path_;
     bool createFolder_ = false;
     State state_ = State::NotLoaded;
-    bool baseMissing_ = true;
-    std::string base_;             // the file's bytes as this run last read or wrote them
-    RecordsTable seen_ {};         // the caller's table at the last load, save or Clear
-    std::vector<Change> changes_;  // this run's own, since then
+    RecordsMerge merge_;
 };
 
 // Ends the lock wait in progress, if any, at once: a save waiting then fails. Safe in a
 // signal handler; waits that start later are not affected.
 void InterruptLockWait();
+
+// How the calling thread spends a lock wait: it runs `over` often and returns once it
+// answers true (the lock taken, the bound passed or a signal come). Unset, the thread
+// just sleeps; a program with windows sets one that keeps them painting.
+using LockWaitLoop = std::function<void(const std::function<bool()>& over)>;
+void SetLockWaitLoop(LockWaitLoop loop);
 
 // records.gph in the user's data folder: $XDG_DATA_HOME/prygunets, or
 // ~/.local/share/prygunets when that is unset or not an absolute path. Bytes, as the
