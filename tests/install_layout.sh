@@ -9,7 +9,7 @@ trap 'rm -rf "$top"' EXIT
 prefix="$top/a prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
-icons="16 24 32 48 64 128 256"
+icons="16 22 24 32 48 64 128 256"
 files="bin/prygunets share/applications/org.example.prygunets.desktop share/metainfo/org.example.prygunets.metainfo.xml
   share/icons/hicolor/scalable/apps/prygunets.svg share/man/man6/prygunets.6"
 for size in $icons; do files="$files share/icons/hicolor/${size}x${size}/apps/prygunets.png"; done
