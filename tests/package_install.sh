@@ -121,6 +121,10 @@ snapshot() {
   (cd "$root" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./run -o -path ./tmp \
     -o -path ./var/log -o -path ./var/cache/apt -o -path ./var/lib/apt \) -prune -o -print) | LC_ALL=C sort
 }
+# The icon caches are the triggers' own, remade whenever a package adds or removes icons:
+# made now, they are there before as after (the snapshot compares names, not contents).
+in_root "$root" sh -c 'if command -v update-icon-caches >/dev/null; then update-icon-caches /usr/share/icons/*; fi' \
+  >"$log" 2>&1 || fail "the icon caches could not be made"
 snapshot >"$work/before"
 
 apt_in "$root" install "/tmp/$deb" >"$log" 2>&1 || fail "apt-get install ./$deb failed"
