@@ -79,6 +79,9 @@ sh "$top/scripts/copy_tree.sh" "$top" "$work/builder/build/prygunets-$version"
 as_user "$work/builder" builder sh -c "cd /build/prygunets-$version && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
   >"$work/build.log" 2>&1 || { cp "$work/build.log" "$log"; fail "dpkg-buildpackage failed on $suite"; }
 sh "$top/scripts/build_tests.sh" "$work/build.log" || { cp "$work/build.log" "$log"; fail "the tests at build time failed on $suite"; }
+if grep -E ': warning: ' "$work/build.log" | grep -v '^dpkg-' >"$log"; then
+  fail "the build on $suite warns"
+fi
 arch="$(in_root "$work/builder" dpkg --print-architecture)"
 deb="prygunets_${version}_$arch.deb"
 [ -s "$work/builder/build/$deb" ] || fail "no $deb"
