@@ -156,7 +156,7 @@ def icon(scale):
 
 
 def large_icon(size):
-    """The icon at the sizes desktops ask for beyond 64: the same drawing, truecolour."""
+    """The icon at the theme's other sizes: the same drawing, truecolour."""
     s = size / 32
     clear, white, black, grey = (0, 0, 0, 0), (255, 255, 255, 255), (0, 0, 0, 255), (128, 128, 128, 255)
     c = Canvas(size, size, clear)
@@ -193,7 +193,7 @@ def about(scale):
 
 
 # The sizes of the icon theme; 32 and 64 are the original 16-colour icon and its double.
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
 def icons(folder):

@@ -41,7 +41,16 @@ clang_major() {
   echo "$v"
 }
 
-base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2"
+# Liberation Sans 2: fonts-liberation from Debian 13 on, where fonts-liberation2 is only a
+# transitional package; fonts-liberation2 on Debian 12, whose fonts-liberation is 1.07.
+liberation() {
+  v="$(dpkg-query -W -f='${Version}' fonts-liberation 2>/dev/null || true)"
+  [ -n "$v" ] || v="$(apt-cache policy fonts-liberation 2>/dev/null | sed -n 's/^ *Candidate: //p' | head -n 1)"
+  if [ -n "$v" ] && [ "$v" != "(none)" ] && dpkg --compare-versions "$v" ge 1:2.1; then echo fonts-liberation
+  else echo fonts-liberation2
+  fi
+}
+base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core $(liberation)"
 # qt6-wayland: a Wayland session gets a native window. python3: the build draws the icons.
 # qt6-l10n-tools (lrelease, lupdate) and qt6-tools-dev (CMake's LinguistTools package):
 # the translations are compiled by the build.
@@ -54,9 +63,10 @@ file_systems="acl ntfs-3g dosfstools fusefat fuse3"
 # man-db: the install test reads the manual page as man does.
 tests="$tests $screen_reader $file_systems man-db"
 bench="libbenchmark-dev libgtest-dev xvfb xdotool dbus-daemon dbus-bin at-spi2-core python3-pyatspi $screen_reader ntfs-3g"
-# The Debian package: its Build-Depends, the tools that build and check it, and
-# debootstrap for the test that installs it into a fresh Debian root.
-package="libjpeg-dev dpkg-dev debhelper lintian man-db debootstrap"
+# The Debian package: its Build-Depends (the tests at build time included), the tools
+# that build and check it, and debootstrap for the test that installs it into a fresh
+# Debian root.
+package="libjpeg-dev libgtest-dev appstream desktop-file-utils strace dpkg-dev debhelper lintian man-db debootstrap"
 # The sanitized build: clang with its runtime, and llvm-symbolizer for readable stacks.
 # Versioned names follow the clang this machine has or would get.
 sanitized() {

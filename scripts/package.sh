@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the Debian package, source and binary, from a copy of the tree in a temporary
-# folder and checks it with lintian: fails on any lintian error or warning (the source's
-# checks include debian/copyright covering every file), and on any compiler warning or
-# compile command without the warning options the tests' build uses.
+# folder, without a display, and checks it with lintian: fails on any lintian error or
+# warning (the source's checks include debian/copyright covering every file), on any
+# compiler warning or compile command without the warning options the tests' build uses,
+# and when the build ran no tests or one failed.
 # The .deb, .changes, .dsc, the build log and lintian's report land in build-deb/.
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,7 +21,8 @@ rm -rf "$out"
 mkdir "$out"
 log="$out/build.log"
 echo "Building prygunets $version (log: $log)"
-if ! (cd "$src" && env DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc) >"$log" 2>&1 </dev/null; then
+if ! (cd "$src" && env -u DISPLAY -u WAYLAND_DISPLAY DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc) \
+  >"$log" 2>&1 </dev/null; then
   tail -n 60 "$log"
   echo "dpkg-buildpackage failed" >&2
   exit 1
@@ -49,6 +51,7 @@ if grep -E ': warning: ' "$log" | grep -v '^dpkg-' >"$work/warnings"; then
   status=1
 fi
 [ $status -ne 0 ] || echo "$count compile commands, all with -Wall -Wextra, no compiler warning"
+sh "$top/scripts/build_tests.sh" "$log" || status=1
 
 changes="$(ls "$out"/*.changes)"
 # Pedantic and informational tags are shown; only errors and warnings fail.

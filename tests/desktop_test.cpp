@@ -111,7 +111,7 @@ TEST(ScalingTest, FactorsBecomeWhole) {
         if (c.wantScreens) {
             EXPECT_EQ(qgetenv("QT_SCREEN_SCALE_FACTORS"), QByteArray(c.wantScreens));
         }
-        EXPECT_EQ(qgetenv("QT_SCALE_FACTOR_ROUNDING_POLICY"), QByteArray("Round"));
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR_ROUNDING_POLICY"));
         EXPECT_EQ(QGuiApplication::highDpiScaleFactorRoundingPolicy(), Qt::HighDpiScaleFactorRoundingPolicy::Round);
     }
     hadGlobal ? qputenv("QT_SCALE_FACTOR", keepGlobal) : qunsetenv("QT_SCALE_FACTOR");
@@ -123,7 +123,7 @@ TEST(IconTest, EverySizeOfTheTheme) {
     const QIcon icon = GameIcon();
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     for (QSize s : sizes) EXPECT_EQ(icon.pixmap(s).size(), s);
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -75,6 +76,10 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        // Where the package is built there is no display server: said, not failed.
+        for (const char* tool : {"Xvfb", "xdotool", "xprop", "import"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool), {"/usr/local/bin", "/usr/bin", "/bin"}).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
         // Xvfb picks a free display itself and says which once it is ready: a display
         // number free in this /tmp may still be taken in another (its socket is abstract too).
         xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", ScreenSize() + "x24", "-nolisten", "tcp",
@@ -94,7 +99,7 @@ protected:
         QProcessEnvironment env = GameEnvironment(dir.path());
         if (Wayland()) {
             StartWeston(env);
-            ASSERT_FALSE(HasFatalFailure());
+            if (IsSkipped() || HasFatalFailure()) return;
         } else if (WindowManager()) {
             StartOpenbox();
             if (IsSkipped() || HasFatalFailure()) return;
@@ -150,10 +155,12 @@ protected:
         const QString socket = QStringLiteral("wayland-prygunets");
         // Its output is 1000 × 740 logical pixels, its X window that times its scale.
         const int scale = WestonScale();
+        if (QStandardPaths::findExecutable(QStringLiteral("weston"), {"/usr/local/bin", "/usr/bin", "/bin"}).isEmpty())
+            GTEST_SKIP() << "weston is not installed";
         weston.start(QStringLiteral("weston"), {"--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
                                                 "--width=1000", "--height=740", "--scale=" + QString::number(scale),
                                                 "--socket=" + socket});
-        ASSERT_TRUE(weston.waitForStarted(5000)) << "weston did not start";
+        if (!weston.waitForStarted(5000)) GTEST_SKIP() << "weston could not be started: " << weston.errorString().toStdString();
         const QString path = env.value("XDG_RUNTIME_DIR") + "/" + socket;
         const auto until = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < until && weston.state() == QProcess::Running && !QFile::exists(path)) QThread::msleep(50);
@@ -954,6 +961,24 @@ INSTANTIATE_TEST_SUITE_P(Factors, XSessionScaled,
                              QString name = by + QString::fromLatin1(info.param.asked);
                              return name.replace('.', '_').toStdString();
                          });
+
+// A start says nothing on standard error, where a desktop's session log collects it, and
+// a rounding policy of the user's own neither brings a toolkit warning nor undoes the
+// rounding: the screen's 1.5 (144 DPI) is still drawn at 2.
+class XSessionQuietStart : public XSession {
+protected:
+    void Environment(QProcessEnvironment& env) override { env.insert("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough"); }
+    void BeforeStart() override {
+        Tool("xprop", {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", "Xft.dpi:\t144\n"});
+    }
+};
+
+TEST_F(XSessionQuietStart, NothingOnStandardError) {
+    EXPECT_EQ(WindowGeometry().width, 800) << "not drawn at a whole scale";
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    EXPECT_EQ(EndedCleanly().size(), 2040);
+    EXPECT_EQ(game.readAllStandardError().toStdString(), "");
+}
 
 // On Wayland: Weston's output at a scale of its own, as on a HiDPI screen, or a factor
 // asked for on top of Weston's; the game draws at a whole scale there too.

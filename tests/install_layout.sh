@@ -9,8 +9,11 @@ trap 'rm -rf "$top"' EXIT
 prefix="$top/a prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
-icons="16 24 32 48 64 128 256"
-files="bin/prygunets share/applications/org.example.prygunets.desktop share/metainfo/org.example.prygunets.metainfo.xml
+# The build's own folder for programs: bin, or games where the Debian package puts them.
+bin="$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
+bin="${bin:-bin}"
+icons="16 22 24 32 48 64 128 256"
+files="$bin/prygunets share/applications/org.example.prygunets.desktop share/metainfo/org.example.prygunets.metainfo.xml
   share/icons/hicolor/scalable/apps/prygunets.svg share/man/man6/prygunets.6 share/man/ru/man6/prygunets.6
   share/prygunets/translations/prygunets_en.qm share/prygunets/translations/prygunets_de.qm"
 for size in $icons; do files="$files share/icons/hicolor/${size}x${size}/apps/prygunets.png"; done
@@ -19,7 +22,7 @@ for f in $files; do
   count=$((count + 1))
   if [ ! -s "$prefix/$f" ]; then echo "missing: $f"; status=1; fi
 done
-[ -x "$prefix/bin/prygunets" ] || { echo "bin/prygunets is not executable"; status=1; }
+[ -x "$prefix/$bin/prygunets" ] || { echo "$bin/prygunets is not executable"; status=1; }
 # The icons are the sizes their folders promise; the scalable one is well-formed SVG.
 for size in $icons; do
   head=$(od -An -tu1 -j16 -N8 "$prefix/share/icons/hicolor/${size}x${size}/apps/prygunets.png" | tr -s ' ')
@@ -31,11 +34,11 @@ done
 # The entry as the desktop's own tool judges it, starting the binary where it was installed.
 entry="$prefix/share/applications/org.example.prygunets.desktop"
 desktop-file-validate "$entry" || status=1
-grep -qxF "Exec=\"$prefix/bin/prygunets\" --user-data" "$entry" || { echo "Exec is: $(grep ^Exec= "$entry")"; status=1; }
+grep -qxF "Exec=\"$prefix/$bin/prygunets\" --user-data" "$entry" || { echo "Exec is: $(grep ^Exec= "$entry")"; status=1; }
 # A prefix that needs no quoting gets none: menu checkers take the bare path as the command.
 plain="$top/plain"
 cmake --install "$build" --prefix "$plain" >/dev/null
-grep -qxF "Exec=$plain/bin/prygunets --user-data" "$plain/share/applications/org.example.prygunets.desktop" ||
+grep -qxF "Exec=$plain/$bin/prygunets --user-data" "$plain/share/applications/org.example.prygunets.desktop" ||
   { echo "Exec under a plain prefix is: $(grep ^Exec= "$plain/share/applications/org.example.prygunets.desktop")"; status=1; }
 # The manual page as man itself reads it: no roff warnings, the version filled in.
 man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/prygunets.6" 2>&1 >/dev/null)

@@ -209,9 +209,9 @@ TEST_F(Shared, LoadDuringAnotherProgramsRenames) {
                 if (swap) {
                     // The old file stays under a second name for a moment, then goes.
                     const std::string keep = folder + "/old.part";
-                    ::link(path.c_str(), keep.c_str());
+                    const bool kept = ::link(path.c_str(), keep.c_str()) == 0;
                     ::rename(temp.c_str(), path.c_str());
-                    ::unlink(keep.c_str());
+                    if (kept) ::unlink(keep.c_str());
                 } else {
                     ::rename(temp.c_str(), path.c_str());
                 }

@@ -32,8 +32,9 @@ void PrepareScaling() {
     // come out one and two pixels wide by turns. Whole scales only, the nearest one, for
     // the screen's own scale (its DPI) as for the factors the user asks for.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    // This variable would override the policy set here.
-    qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "Round");
+    // The user's variable would override the policy set here. Removed, not set to Round:
+    // Qt 6.8 applies it while the application is made, and warns that it is too late.
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
     const QByteArray global = qgetenv("QT_SCALE_FACTOR");
     if (const QByteArray whole = WholeFactor(global); !whole.isEmpty() && whole != global)
         qputenv("QT_SCALE_FACTOR", whole);
@@ -54,7 +55,7 @@ void PrepareScaling() {
 QIcon GameIcon() {
     // Every size drawn for itself: docks and task switchers pick the one they show.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
     return icon;
 }
