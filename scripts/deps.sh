@@ -46,11 +46,17 @@ clang_major() {
 liberation() {
   v="$(dpkg-query -W -f='${Version}' fonts-liberation 2>/dev/null || true)"
   [ -n "$v" ] || v="$(apt-cache policy fonts-liberation 2>/dev/null | sed -n 's/^ *Candidate: //p' | head -n 1)"
-  if [ -n "$v" ] && [ "$v" != "(none)" ] && dpkg --compare-versions "$v" ge 1:2.1; then echo fonts-liberation
-  else echo fonts-liberation2
+  if [ -n "$v" ] && [ "$v" != "(none)" ]; then
+    if dpkg --compare-versions "$v" ge 1:2.1; then echo fonts-liberation; else echo fonts-liberation2; fi
+    return
   fi
+  # No package lists yet: what this Debian release ships.
+  case "$(sed -n 's/^VERSION_ID="\{0,1\}\([0-9]*\).*/\1/p' /etc/os-release 2>/dev/null)" in
+    12) echo fonts-liberation2 ;;
+    *) echo fonts-liberation ;;
+  esac
 }
-base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core $(liberation)"
+base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core"
 # qt6-wayland: a Wayland session gets a native window. python3: the build draws the icons.
 # qt6-l10n-tools (lrelease, lupdate) and qt6-tools-dev (CMake's LinguistTools package):
 # the translations are compiled by the build.
@@ -74,12 +80,15 @@ sanitized() {
   if [ -n "$v" ]; then echo "clang libclang-rt-$v-dev llvm-$v"; else echo "clang"; fi
 }
 
+# The names that depend on the release are looked up each time: after apt's first update
+# they may differ from what could be known before it.
 wanted() {
+  b="$base $(liberation)"
   case "$1" in
-    run) echo "$base" ;;
-    test) echo "$base $tests $(sanitized)" ;;
-    bench) echo "$base $bench" ;;
-    package) echo "$base $package" ;;
+    run) echo "$b" ;;
+    test) echo "$b $tests $(sanitized)" ;;
+    bench) echo "$b $bench" ;;
+    package) echo "$b $package" ;;
     *) return 1 ;;
   esac
 }
