@@ -124,7 +124,10 @@ protected:
             window = GameWindows().value(0);
             if (window.isEmpty()) QThread::msleep(100);
         }
-        ASSERT_FALSE(window.isEmpty()) << "the game's window never appeared";
+        ASSERT_FALSE(window.isEmpty()) << "the game's window never appeared (the game "
+                                       << (game.state() == QProcess::Running ? "still runs" : "has ended")
+                                       << "; its visible windows by name: "
+                                       << X({"search", "--onlyvisible", "--name", "."}).simplified().toStdString() << ")";
         X({"windowfocus", "--sync", window});
         Settle();
     }
