@@ -61,7 +61,11 @@ check "fchmod refused (EPERM, vfat): saved" "fchmod:error=EPERM" "loaded" 0 yes
 # A file with two names is rewritten in place: a save killed at that write leaves it whole.
 # (killed before its output is flushed: it prints nothing)
 check "killed at the in-place write: the file stays whole" "pwrite64:signal=KILL" "" 137 no linked
-# A rewrite in place whose sync fails is undone: the next save writes the record once.
+# A rewrite in place whose sync fails is undone: the file is as it was, and the next save
+# writes the record once.
+check "fsync EIO once on an in-place save: the file is as it was" \
+  "fsync:error=EIO:when=1" "loaded
+failed" 1 no linked 1
 check "fsync EIO once on an in-place save: the next save writes the record once" \
   "fsync:error=EIO:when=1" "loaded
 failed
