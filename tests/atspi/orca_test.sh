@@ -6,7 +6,7 @@
 set -eu
 game="$(readlink -f "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in orca speech-dispatcher dbus-run-session Xvfb; do
+for tool in orca speech-dispatcher dbus-run-session Xvfb openbox xprop; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [ -x /usr/lib/speech-dispatcher-modules/sd_dummy ] || { echo "skipped: speech-dispatcher's dummy module is missing"; exit 77; }

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +14,29 @@
 #include "status_bar.h"
 
 namespace accessibility {
+
+namespace words {
+
+namespace {
+QString Tr(const char* text) { return QCoreApplication::translate("Accessibility", text); }
+}  // namespace
+
+QString Size(int n) { return Tr("%1 x %2").arg(n).arg(n); }
+QString Board(int cols, int rows) { return Tr("Доска %1 x %2").arg(cols).arg(rows); }
+QString Cell(int col, int row, const QString& what, bool canJump) {
+    const QString cell = Tr("Столбец %1, строка %2: %3").arg(col + 1).arg(row + 1).arg(what);
+    return canJump ? cell + Tr(", можно прыгнуть") : cell;
+}
+QString NoMove() { return Tr("Сюда прыгнуть нельзя"); }
+QString Counts(const StatusBar& bar) { return Joined({bar.panelText(1), bar.panelText(0)}); }
+QString Joined(const QStringList& parts) {
+    QStringList said;
+    for (const QString& part : parts)
+        if (!part.isEmpty()) said << part;
+    return said.join(QStringLiteral(". "));
+}
+
+}  // namespace words
 
 namespace {
 
@@ -53,7 +77,7 @@ public:
             return board_->cellDescription ? board_->cellDescription(col_, row_) : QString();
         if (t != QAccessible::Name) return {};
         const QString what = board_->describeCell ? board_->describeCell(col_, row_) : QString();
-        return QStringLiteral("Столбец %1, строка %2: %3").arg(col_ + 1).arg(row_ + 1).arg(what);
+        return words::Cell(col_, row_, what, board_->canJump && board_->canJump(col_, row_));
     }
 
     QRect rect() const override {
@@ -65,7 +89,8 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s;
         s.focusable = true;
-        if (board_ && board_->knightCell && board_->knightCell() == QPoint(col_, row_)) s.focused = board_->hasFocus();
+        // The focus is the current cell, which the arrows move while a screen reader runs.
+        if (board_ && board_->currentCol() == col_ && board_->currentRow() == row_) s.focused = board_->hasFocus();
         return s;
     }
 
@@ -108,13 +133,15 @@ private:
     int col_, row_;
 };
 
+// A pane, not a table, though it offers the table interface: a reader reads a whole row
+// of a table when the focus changes rows, and a knight's move always does.
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit BoardAccessible(BoardGrid* board) : QAccessibleWidget(board, QAccessible::Table), board_(board) {}
+    explicit BoardAccessible(BoardGrid* board) : QAccessibleWidget(board, QAccessible::Pane), board_(board) {}
     ~BoardAccessible() override { Forget(); }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return QStringLiteral("Доска %1 × %2").arg(board_->colCount()).arg(board_->rowCount());
+        if (t == QAccessible::Name) return words::Board(board_->colCount(), board_->rowCount());
         return QAccessibleWidget::text(t);
     }
 
@@ -134,9 +161,8 @@ public:
         return board_->mouseToCell(p.x(), p.y(), col, row) ? Cell(col, row) : nullptr;
     }
     QAccessibleInterface* focusChild() const override {
-        if (!board_->hasFocus() || !board_->knightCell) return nullptr;
-        const QPoint knight = board_->knightCell();
-        return Cell(knight.x(), knight.y());
+        if (!board_->hasFocus()) return nullptr;
+        return Cell(board_->currentCol(), board_->currentRow());
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -207,6 +233,26 @@ private:
     int panel_;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Where Qt has no announcements: a notification that shows itself with each thing to say,
+// which a reader speaks however the focus stands. It is no child of the board's, so that
+// nothing reads it but as it shows.
+class AnnouncerAccessible : public PartAccessible {
+public:
+    explicit AnnouncerAccessible(BoardGrid* board) : PartAccessible(board), board_(board) {}
+    bool isValid() const override { return board_; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    QRect rect() const override { return {}; }
+    QAccessible::State state() const override { return {}; }
+    void Show(const QString& text) { text_ = text; }
+
+private:
+    QPointer<BoardGrid> board_;
+    QString text_;
+};
+#endif
+
 class StatusBarAccessible : public QAccessibleWidget {
 public:
     explicit StatusBarAccessible(StatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar), bar_(bar) {}
@@ -271,6 +317,10 @@ void Install() {
 
 Notifier::Notifier(BoardGrid* board, StatusBar* statusBar) : board_(board), statusBar_(statusBar) {}
 
+Notifier::~Notifier() {
+    if (announcer_) QAccessible::deleteAccessibleInterface(announcer_);
+}
+
 void Notifier::Schedule() {
     if (scheduled_ || !board_) return;
     scheduled_ = true;
@@ -281,17 +331,15 @@ void Notifier::Schedule() {
         Qt::QueuedConnection);
 }
 
-void Notifier::CellChanged(int col, int row) {
+void Notifier::CellChanged(int, int) {
     if (!QAccessible::isActive()) return;
-    const QPoint cell(col, row);
-    if (!reset_ && std::find(cells_.begin(), cells_.end(), cell) == cells_.end()) cells_.push_back(cell);
+    changed_ = true;  // the names are compared, all of them: what a jump reaches changes too
     Schedule();
 }
 
 void Notifier::BoardReset() {
     if (!QAccessible::isActive()) return;
     reset_ = true;
-    cells_.clear();  // every cell is new
     Schedule();
 }
 
@@ -301,31 +349,97 @@ void Notifier::PanelChanged(int panel) {
     Schedule();
 }
 
-void Notifier::Flush() {
+void Notifier::Announce(const QString& text) {
+    if (!board_ || text.isEmpty()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(board_, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    auto* announcer = static_cast<AnnouncerAccessible*>(QAccessible::accessibleInterface(announcer_));
+    if (!announcer) {
+        announcer = new AnnouncerAccessible(board_);
+        announcer_ = QAccessible::registerAccessibleInterface(announcer);
+    }
+    announcer->Show(text);
+    QAccessibleEvent event(announcer, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+#endif
+}
+
+void Notifier::Say(const QString& text) {
+    if (!QAccessible::isActive()) return;
+    Flush();  // what happened before is said first
+    Announce(text);
+}
+
+void Notifier::FocusCell(QPoint cell) {
+    if (!board_ || !board_->hasFocus()) return;
+    if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
+        QAccessibleEvent event(iface, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void Notifier::CursorMoved(bool moved) {
+    if (!QAccessible::isActive() || !board_) return;
+    Flush();
+    const QPoint cell(board_->currentCol(), board_->currentRow());
+    if (moved) {
+        FocusCell(cell);
+    } else if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
+        Announce(iface->text(QAccessible::Name));
+    }
+}
+
+void Notifier::FocusReturned() {
+    if (!QAccessible::isActive() || !board_) return;
+    // Qt tells the board's own focus after the board has taken it. The cell told then
+    // carries the counts: a new game waiting to be told is told by it.
+    focusPending_ = true;
+    QMetaObject::invokeMethod(
+        board_, [this] {
+            Flush();
+            focusPending_ = false;
+            if (board_) FocusCell(QPoint(board_->currentCol(), board_->currentRow()));
+        },
+        Qt::QueuedConnection);
+}
+
+void Notifier::Flush(const QString& then) {
     scheduled_ = false;
     if (!board_ || !statusBar_ || !QAccessible::isActive()) {
-        cells_.clear();
+        names_.clear();
         panels_.clear();
-        reset_ = false;
+        changed_ = reset_ = false;
         return;
     }
     const QPoint knight = board_->knightCell ? board_->knightCell() : QPoint(-1, -1);
     const bool knightMoved = reset_ || knight != knight_;
-    if (!knightMoved && cells_.empty() && panels_.empty()) return;
+    if (!knightMoved && !changed_ && panels_.empty() && then.isEmpty()) return;
+    const int cols = board_->colCount();
+    const int rows = board_->rowCount();
     if (reset_) {
         QAccessibleTableModelChangeEvent event(board_, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&event);
-    } else if (knightMoved && std::find(cells_.begin(), cells_.end(), knight) == cells_.end()) {
-        cells_.push_back(knight);  // the cell entered reads "конь" now
+        names_.clear();  // every cell is new
     }
-    for (const QPoint& cell : std::as_const(cells_)) {
-        if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
-            QAccessibleEvent event(iface, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&event);
+    const bool fresh = names_.size() != std::size_t(cols) * std::size_t(rows);
+    names_.resize(std::size_t(cols) * std::size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            QAccessibleInterface* iface = CellOf(board_, col, row);
+            if (!iface) continue;
+            QString name = iface->text(QAccessible::Name);
+            QString& told = names_[std::size_t(row) * std::size_t(cols) + std::size_t(col)];
+            if (name == told) continue;
+            told = std::move(name);
+            if (!fresh) {
+                QAccessibleEvent event(iface, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+            }
         }
     }
-    // The counts go with the knight: told before the focus, so that a reader that keeps
-    // descriptions reads the new ones when it follows the focus.
+    // The knight's cell carries the counts in its description, for whoever reads it later.
     if (knightMoved && !reset_) {
         for (const QPoint& cell : {knight_, knight}) {
             if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
@@ -334,36 +448,28 @@ void Notifier::Flush() {
             }
         }
     }
-    [[maybe_unused]] bool countsWithFocus = false;  // read only where announcements exist
-    if (knightMoved && board_->hasFocus()) {
-        if (QAccessibleInterface* iface = CellOf(board_, knight.x(), knight.y())) {
-            QAccessibleEvent event(iface, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-            countsWithFocus = true;
-        }
-    }
-    knight_ = knight;
-    reset_ = false;
-    cells_.clear();
-
-    QStringList told;
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(statusBar_);
     for (const int panel : std::as_const(panels_)) {
         if (QAccessibleInterface* label = bar ? bar->child(panel) : nullptr) {
             QAccessibleEvent event(label, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
-            told << statusBar_->panelText(panel);
         }
     }
     panels_.clear();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The focused knight's cell already reads the counts in its description; said again
-    // here, a reader that speaks announcements too would say them twice.
-    if (!told.isEmpty() && !countsWithFocus) {
-        QAccessibleAnnouncementEvent event(statusBar_, told.join(QStringLiteral(". ")));
-        QAccessible::updateAccessibility(&event);
+    // A new game is told once the board has the focus: a new game after the records
+    // window is told as the focus comes back (FocusReturned).
+    const bool tellKnight = knightMoved && (!reset_ || (board_->hasFocus() && !focusPending_));
+    QStringList said;
+    if (tellKnight) {
+        if (reset_) said << words::Board(cols, rows);
+        if (QAccessibleInterface* iface = CellOf(board_, knight.x(), knight.y()))
+            said << iface->text(QAccessible::Name);
     }
-#endif
+    said << then;
+    if (tellKnight || !then.isEmpty()) said << words::Counts(*statusBar_);
+    knight_ = knight;
+    reset_ = changed_ = false;
+    Announce(words::Joined(said));
 }
 
 }  // namespace accessibility
