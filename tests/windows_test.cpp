@@ -281,10 +281,27 @@ TEST_F(Windows, PressesAndTheCurrentCell) {
     QTest::mouseRelease(grid, Qt::LeftButton, {}, CellCentre(2, 3));
     QTest::mouseRelease(grid, Qt::RightButton, {}, CellCentre(2, 3));
 
-    // Keys never move the current cell; a wheel step moves it one row, within the board.
+    // Without a screen reader keys never move the current cell, and Return or Enter on a
+    // cell a knight's move away moves nothing; a wheel step moves it one row, within the board.
+    ASSERT_FALSE(QAccessible::isActive());
     const QPoint before(grid->currentCol(), grid->currentRow());
     for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown}) Key(key);
     EXPECT_EQ((QPoint(grid->currentCol(), grid->currentRow())), before);
+    // The current cell onto a cell the knight can jump to by a press that is ignored.
+    QPoint jump(-1, -1);
+    for (int col = 0; col < 5; ++col)
+        for (int row = 0; row < 5; ++row)
+            if (G().IsMove(col, row)) jump = QPoint(col, row);
+    ASSERT_NE(jump, QPoint(-1, -1));
+    QTest::mousePress(grid, Qt::LeftButton, {}, CellCentre(G().CurCol, G().CurRow));
+    QTest::mousePress(grid, Qt::LeftButton, {}, CellCentre(jump.x(), jump.y()));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, CellCentre(jump.x(), jump.y()));
+    ASSERT_EQ((QPoint(grid->currentCol(), grid->currentRow())), jump);
+    ASSERT_EQ(G().MovesMade, 3);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Left}) Key(key);
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(G().MovesMade, 3);
+    EXPECT_EQ((QPoint(grid->currentCol(), grid->currentRow())), jump);
     QWheelEvent down(QPointF(10, 10), grid->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
                      Qt::NoScrollPhase, false);
     const int row = grid->currentRow();
