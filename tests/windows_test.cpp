@@ -150,6 +150,25 @@ TEST_F(Windows, MenuAsLaidOut) {
     for (QAction* a : {form1->r5, form1->r7, form1->r9, form1->r11, form1->r13, form1->r15})
         sizes << a->text() + "\t" + a->shortcut().toString();
     EXPECT_EQ(sizes, (QStringList{"5 x 5\t1", "7 x 7\t2", "9x 9\t3", "11 x 11\t4", "13 x 13\t5", "15 x 15\t6"}));
+    // A screen reader reads every size as the tabs and the board's name write it, "9 x 9" too.
+    auto* sizeMenu = qobject_cast<QMenu*>(form1->r9->associatedObjects().value(0));
+    ASSERT_NE(sizeMenu, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(sizeMenu);
+    ASSERT_NE(menu, nullptr);
+    QStringList read;
+    for (int i = 0; i < menu->childCount(); ++i)
+        read << menu->child(i)->text(QAccessible::Name) + "\t" + menu->child(i)->text(QAccessible::Accelerator);
+    EXPECT_EQ(read, (QStringList{"5 x 5\t1", "7 x 7\t2", "9 x 9\t3", "11 x 11\t4", "13 x 13\t5", "15 x 15\t6"}));
+    QAccessibleInterface* r9 = menu->child(2);
+    EXPECT_EQ(r9->role(), QAccessible::MenuItem);
+    EXPECT_TRUE(r9->state().checkable);
+    EXPECT_EQ(menu->indexOfChild(r9), 2);
+    ASSERT_NE(r9->actionInterface(), nullptr);
+    r9->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(G().MaxCol, 8) << "pressed by a screen reader, it sets the size";
+    EXPECT_TRUE(form1->r9->isChecked() && r9->state().checked);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form1->DrawGrid1)->text(QAccessible::Name),
+              QStringLiteral("Доска 9 x 9"));
     QStringList starts;
     for (QAction* a : {form1->Random1, form1->Center1, form1->inbegin1})
         starts << a->text() + "\t" + a->shortcut().toString();

@@ -11,12 +11,18 @@
 #include <vector>
 
 class BoardGrid;
+class QAction;
 class StatusBar;
 
 namespace accessibility {
 
-// Installs the interfaces for BoardGrid, StatusBar and ScrollingPanel.
+// Installs the interfaces for BoardGrid, StatusBar and ScrollingPanel, and for the menu
+// items named with SetName.
 void Install();
+
+// A menu item's name for a screen reader where its caption reads badly ("9x 9"); the
+// caption shown stays as it is.
+void SetName(QAction* item, const QString& name);
 
 // The words said only to a screen reader.
 namespace words {

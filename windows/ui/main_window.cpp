@@ -194,6 +194,7 @@ void TForm1::BuildOptionsMenu(QMenuBar* bar) {
     r5 = AddSize(sizes, sizeGroup, "r5", QStringLiteral("5 x 5"), Qt::Key_1, 5);
     r7 = AddSize(sizes, sizeGroup, "r7", QStringLiteral("7 x 7"), Qt::Key_2, 7);
     r9 = AddSize(sizes, sizeGroup, "r9", QStringLiteral("9x 9"), Qt::Key_3, 9);
+    accessibility::SetName(r9, accessibility::words::Size(9));  // read as the others are
     r11 = AddSize(sizes, sizeGroup, "r11", QStringLiteral("11 x 11"), Qt::Key_4, 11);
     r13 = AddSize(sizes, sizeGroup, "r13", QStringLiteral("13 x 13"), Qt::Key_5, 13);
     r15 = AddSize(sizes, sizeGroup, "r15", QStringLiteral("15 x 15"), Qt::Key_6, 15);
