@@ -8,7 +8,7 @@ shift
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; [ -n "${A11Y_KEEP:-}" ] && cp "$work/orca.log" "$A11Y_KEEP"; rm -rf "$work"' EXIT
 . "$here/../scripts/xvfb.sh"
 start_xvfb "$work"
 mkdir -m 700 "$work/run"
