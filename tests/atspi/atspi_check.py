@@ -126,7 +126,7 @@ try:
     check(heard == [], "no move, no event: %s" % heard)
     check({pos: c.name for pos, c in grid.items()} == before, "no move, no change")
 
-    # A move by the action: each change told once, the new cell focused.
+    # A move by the action: each change told once, the move announced.
     (kc, kr) = target
     target = next((kc + dc, kr + dr) for dc, dr in [(-2, 1), (-2, -1), (-1, -2), (-1, 2), (1, 2), (1, -2), (2, -1), (2, 1)]
                   if (kc + dc, kr + dr) in grid and ": пусто" in grid[(kc + dc, kr + dr)].name)
