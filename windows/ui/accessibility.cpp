@@ -236,13 +236,14 @@ private:
 };
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Where Qt has no announcements: a notification that shows itself with each thing to say,
-// which a reader speaks however the focus stands. It is no child of the board's, so that
+// Where Qt has no announcements: a notification of the status bar that shows itself with
+// each thing to say, which a reader speaks however the focus stands (and, being the status
+// bar's, without calling it a notification). It is no child the status bar lists, so that
 // nothing reads it but as it shows.
 class AnnouncerAccessible : public PartAccessible {
 public:
-    explicit AnnouncerAccessible(BoardGrid* board) : PartAccessible(board), board_(board) {}
-    bool isValid() const override { return board_; }
+    explicit AnnouncerAccessible(StatusBar* bar) : PartAccessible(bar), bar_(bar) {}
+    bool isValid() const override { return bar_; }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
     QRect rect() const override { return {}; }
@@ -250,7 +251,7 @@ public:
     void Show(const QString& text) { text_ = text; }
 
 private:
-    QPointer<BoardGrid> board_;
+    QPointer<StatusBar> bar_;
     QString text_;
 };
 #endif
@@ -416,14 +417,14 @@ void Notifier::PanelChanged(int panel) {
 }
 
 void Notifier::Announce(const QString& text) {
-    if (!board_ || text.isEmpty()) return;
+    if (!board_ || !statusBar_ || text.isEmpty()) return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(board_, text);
     QAccessible::updateAccessibility(&event);
 #else
     auto* announcer = static_cast<AnnouncerAccessible*>(QAccessible::accessibleInterface(announcer_));
     if (!announcer) {
-        announcer = new AnnouncerAccessible(board_);
+        announcer = new AnnouncerAccessible(statusBar_);
         announcer_ = QAccessible::registerAccessibleInterface(announcer);
     }
     announcer->Show(text);
