@@ -1,7 +1,8 @@
 #!/bin/sh
 # What Orca says while the game is played through it alone: the real binary under its
-# own Xvfb, D-Bus session, AT-SPI registry, speech-dispatcher (its dummy output module)
-# and Orca, all with a home and XDG folders of their own. Usage: orca_test.sh GAME
+# own Xvfb, openbox, D-Bus session (which starts the AT-SPI bus, as a desktop's does),
+# speech-dispatcher (its dummy output module) and Orca, all with a home and XDG folders
+# of their own. Usage: orca_test.sh GAME
 # Exits 77 (skipped) with the reason where Orca cannot run here.
 set -eu
 game="$(readlink -f "$1")"
