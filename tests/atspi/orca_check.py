@@ -53,6 +53,10 @@ def skip(reason):
     sys.exit(SKIPPED)
 
 
+class Abort(Exception):
+    """Stops the check where going on could only fail again."""
+
+
 class Speech:
     """What Orca said, from its debug log: one entry per utterance, after a mark."""
     # Orca 43 writes the voice right after the quote ('text'{...}), Orca 48 after a
@@ -80,6 +84,8 @@ class Speech:
         missing = [w for w in wanted if not any(w in u for u in said)]
         check(ok, "%s: Orca says %s%s" % (what, " and ".join(repr(w) for w in wanted),
                                            "" if ok else "; never said in %d s: %r, said: %s" % (WAIT, missing, said)))
+        if not ok and len(failures) >= 3:
+            raise Abort  # the rest would wait in vain, and the test's time would run out first
         return said
 
 
@@ -157,7 +163,7 @@ try:
     application = wait_for(app, 20)
     check(application is not None, "the game is on the AT-SPI bus with Orca running")
     if application is None:
-        raise SystemExit
+        raise Abort
     window = wait_for(lambda: xdotool("search", "--onlyvisible", "--pid", str(game.pid)).split())
     xdotool("windowfocus", "--sync", window[0])
     # At start the reader stands on the knight's cell.
@@ -246,6 +252,8 @@ try:
         speech.mark()
         keys("Escape")
         speech.heard("Escape from the window of %s" % shortcut, [knight, "Сделано движений 10"])
+except Abort:
+    check(False, "stopped after the failures above")
 finally:
     stop_all()
     out.close()
