@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a11y_move_bench under its own Xvfb and D-Bus session with Orca listening (its
 # speech into speech-dispatcher's dummy module), or a bare AT-SPI listener where Orca
-# is missing. Usage: a11y_move.sh BENCH [runs] [moves]
+# is missing. Usage: a11y_move.sh BENCH [runs] [moves]; A11Y_KEEP=FILE keeps Orca's log.
 set -eu
 bench="$(readlink -f "$1")"
 shift
