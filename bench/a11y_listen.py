@@ -1,5 +1,8 @@
 """Starts the AT-SPI bus and a screen reader (Orca, or a bare listener that asks each
-event's source what Orca asks first), then runs the command given and passes on its exit."""
+event's source what Orca asks first), then runs the command given and passes on its exit.
+With Orca, it also tells how long after each of the game's moves Orca said it: the
+command writes each move's time of day to $A11Y_MOVE_TIMES, Orca's debug log has when
+it spoke."""
 import os
 import shutil
 import subprocess
@@ -30,7 +33,13 @@ if shutil.which("orca") and shutil.which("speech-dispatcher") and os.environ.get
                                      os.path.join(os.environ["XDG_CONFIG_HOME"], "speech-dispatcher")],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     time.sleep(0.5)
-    orca = subprocess.Popen(["orca", "--user-prefs", os.path.join(os.environ["HOME"], "orca")],
+    prefs = os.path.join(os.environ["HOME"], "orca")
+    with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
+        f.write("import orca.debug\n"
+                "if orca.debug.debugFile:\n"
+                "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
+    orca_log = os.path.join(os.environ["HOME"], "orca.log")
+    orca = subprocess.Popen(["orca", "--user-prefs", prefs, "--debug-file", orca_log],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     started.append(orca)
     time.sleep(3)
@@ -47,11 +56,45 @@ if listener == "none":
     time.sleep(2)
     listener = "a bare pyatspi listener"
 print("listening: " + listener, flush=True)
+
+
+def seconds(clock):
+    h, m, s = clock.split(":")
+    return int(h) * 3600 + int(m) * 60 + float(s)
+
+
+def speech_after_moves(times_path, log_path):
+    """Per move, the time from the move to the first utterance of its count."""
+    try:
+        moves = [line.split() for line in open(times_path)]
+        log = open(log_path, encoding="utf-8", errors="replace").read().splitlines()
+    except OSError:
+        return
+    spoken = [(seconds(line[:15]), line) for line in log if "SPEECH OUTPUT:" in line and "Столбец" in line]
+    delays, unsaid = [], []
+    for number, clock in moves:
+        at = seconds(clock)
+        said = next((t for t, line in spoken if t >= at and "Сделано движений %s." % number in line), None)
+        if said is not None:
+            delays.append(said - at)
+        else:
+            unsaid.append(number)
+    if delays:
+        delays.sort()
+        print("speech after a move, from Orca's log: median %.0f ms, slowest %.0f ms; %d of %d moves said"
+              % (1000 * delays[len(delays) // 2], 1000 * delays[-1], len(delays), len(moves))
+              + ("; not said: moves %s" % " ".join(unsaid) if unsaid else ""), flush=True)
+
+
 try:
     env = dict(os.environ)
+    if listener == "Orca":
+        env["A11Y_MOVE_TIMES"] = os.path.join(os.environ["HOME"], "move-times")
     if listener != "Orca":
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"  # no screen reader to turn it on
     rc = subprocess.run(sys.argv[1:], env=env).returncode
+    if listener == "Orca":
+        speech_after_moves(env["A11Y_MOVE_TIMES"], orca_log)
 finally:
     for p in reversed(started):
         p.terminate()

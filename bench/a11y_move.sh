@@ -1,14 +1,14 @@
 #!/bin/sh
 # Runs a11y_move_bench under its own Xvfb and D-Bus session with Orca listening (its
 # speech into speech-dispatcher's dummy module), or a bare AT-SPI listener where Orca
-# is missing. Usage: a11y_move.sh BENCH [runs] [moves]
+# is missing. Usage: a11y_move.sh BENCH [runs] [moves]; A11Y_KEEP=FILE keeps Orca's log.
 set -eu
 bench="$(readlink -f "$1")"
 shift
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; [ -n "${A11Y_KEEP:-}" ] && cp "$work/orca.log" "$A11Y_KEEP"; rm -rf "$work"' EXIT
 . "$here/../scripts/xvfb.sh"
 start_xvfb "$work"
 mkdir -m 700 "$work/run"

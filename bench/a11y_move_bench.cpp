@@ -16,8 +16,10 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -36,6 +38,9 @@ double CpuMs() {
 }
 
 int settleMs = 500;
+// Where each of the game's moves is written with its time of day, for a11y_listen.py to
+// find when the screen reader said it (A11Y_MOVE_TIMES).
+std::FILE* moveTimes = nullptr;
 
 // Whatever the move set off: paints, the bridge's signals, and the screen reader's
 // questions, which go on for some hundred milliseconds while it speaks the move. With
@@ -84,6 +89,7 @@ int main(int argc, char** argv) {
     const int moves = argc > 2 ? std::clamp(atoi(argv[2]), 1, 200) : 30;
     settleMs = argc > 3 ? std::max(1, atoi(argv[3])) : settleMs;
     const auto tour = FindTour(15, {0, 0});
+    if (const char* path = std::getenv("A11Y_MOVE_TIMES")) moveTimes = std::fopen(path, "w");
 
     auto windows = StartUp();
     TForm1& form = *windows->form1;
@@ -94,6 +100,9 @@ int main(int argc, char** argv) {
                   form.Game().SetBoardSize(15);
               },
               [&](int i) {
+                  if (moveTimes)
+                      std::fprintf(moveTimes, "%d %s\n", i,
+                                   QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1().constData());
                   // The pointer's press and release, the path the cells' press action takes too.
                   const QPointF at(BoardGrid::Border + BoardGrid::Pitch * tour[i].Col + 15,
                                    BoardGrid::Border + BoardGrid::Pitch * tour[i].Row + 15);
@@ -150,6 +159,7 @@ int main(int argc, char** argv) {
     std::printf("  the game's board   %.3f ms\n", Median(game.perMove));
     std::printf("  stock QTableWidget %.3f ms\n", Median(stock.perMove));
     std::printf("  ratio              %.2f\n", Median(game.perMove) / Median(stock.perMove));
+    if (moveTimes) std::fclose(moveTimes);
     windows.reset();
     return 0;
 }

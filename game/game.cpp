@@ -98,15 +98,17 @@ void Game::DrawGrid1MouseDown(int x, int y) {
 
 void Game::DrawGrid1MouseUp() { Busy = false; }
 
-bool Game::MoveTo(std::int32_t col, std::int32_t row) {
+bool Game::IsMove(std::int32_t col, std::int32_t row) const {
     // The grid only reports cells of the board; anything else is no move.
     if (col < 0 || col > MaxCol || row < 0 || row > MaxRow) return false;
     if (Board[col][row] != 0) return false;
-    bool candidate = false;
     for (const TCell& c : Cand)
-        if (c == TCell{col, row}) candidate = true;
-    if (!candidate) return false;
+        if (c == TCell{col, row}) return true;
+    return false;
+}
 
+bool Game::MoveTo(std::int32_t col, std::int32_t row) {
+    if (!IsMove(col, row)) return false;
     ++MovesMade;
     Board[CurCol][CurRow] = static_cast<std::uint16_t>(MovesMade);
     const TCell vacated{CurCol, CurRow};

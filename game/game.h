@@ -87,6 +87,8 @@ public:
     void DrawGrid1MouseUp();
     // The move on a cell; returns whether the knight moved.
     bool MoveTo(std::int32_t col, std::int32_t row);
+    // Whether the knight can jump to a cell now: a free cell of the board a knight's move away.
+    bool IsMove(std::int32_t col, std::int32_t row) const;
 
     void GameOver();
 

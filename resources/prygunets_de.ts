@@ -8,16 +8,28 @@
         <translation>Spalte %1, Zeile %2: %3</translation>
     </message>
     <message>
-        <source>Доска %1 × %2</source>
-        <translation>Brett %1 × %2</translation>
-    </message>
-    <message>
         <source>Столбец %1</source>
         <translation>Spalte %1</translation>
     </message>
     <message>
         <source>Строка %1</source>
         <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <source>%1 x %2</source>
+        <translation>%1 x %2</translation>
+    </message>
+    <message>
+        <source>Доска %1 x %2</source>
+        <translation>Brett %1 x %2</translation>
+    </message>
+    <message>
+        <source>, можно прыгнуть</source>
+        <translation>, Sprung möglich</translation>
+    </message>
+    <message>
+        <source>Сюда прыгнуть нельзя</source>
+        <translation>Kein Sprung dorthin</translation>
     </message>
 </context>
 <context>

@@ -8,16 +8,28 @@
         <translation>Column %1, row %2: %3</translation>
     </message>
     <message>
-        <source>Доска %1 × %2</source>
-        <translation>Board %1 × %2</translation>
-    </message>
-    <message>
         <source>Столбец %1</source>
         <translation>Column %1</translation>
     </message>
     <message>
         <source>Строка %1</source>
         <translation>Row %1</translation>
+    </message>
+    <message>
+        <source>%1 x %2</source>
+        <translation>%1 x %2</translation>
+    </message>
+    <message>
+        <source>Доска %1 x %2</source>
+        <translation>Board %1 x %2</translation>
+    </message>
+    <message>
+        <source>, можно прыгнуть</source>
+        <translation>, can jump</translation>
+    </message>
+    <message>
+        <source>Сюда прыгнуть нельзя</source>
+        <translation>No jump there</translation>
     </message>
 </context>
 <context>

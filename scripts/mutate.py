@@ -17,6 +17,18 @@ import time
 
 # (what the fault is, file, exact text, replacement, ctest -R pattern)
 FAULTS = [
+    # The keyboard and the words for a screen reader's player.
+    ("the keys act on the board without a screen reader, for a screen reader's player",
+     "windows/ui/board_grid.cpp", "if (!QAccessible::isActive() || (event->modifiers()", "if ((event->modifiers()",
+     r"^Windows\.PressesAndTheCurrentCell"),
+    ("a move made but not announced, for a screen reader's player",
+     "windows/ui/accessibility.cpp", "    Announce(words::Joined(said));\n}", "}", r"atspi|orca"),
+    ("every free cell said to be a jump away, for a screen reader's player",
+     "windows/ui/main_window.cpp", "[this](int col, int row) { return game_.IsMove(col, row); };",
+     "[this](int col, int row) { return game_.Board[col][row] == 0; };", r"atspi"),
+    ("the cursor left where it was when a window closes, for a screen reader's player",
+     "windows/ui/main_window.cpp", "        SetCurrentCell(game_.CurRow, game_.CurCol);\n        notices_->FocusReturned();",
+     "        notices_->FocusReturned();", r"orca"),
     # The board's geometry and its screen reader's view.
     ("a screen reader's cell by index has column and row swapped",
      "windows/ui/accessibility.cpp", "return Cell(index % board_->colCount(), index / board_->colCount());",
@@ -111,9 +123,9 @@ FAULTS = [
      "records/file/data_folder.cpp", "    if (!IsRoot()) return true;\n    struct stat above", "    return true;\n    struct stat above",
      r"^RecordsOwners\."),
     # What the board repaints.
-    ("the board repaints on a focus change",
-     "windows/ui/board_grid.cpp", "void BoardGrid::focusInEvent(QFocusEvent* event) { event->accept(); }",
-     "void BoardGrid::focusInEvent(QFocusEvent* event) { QWidget::focusInEvent(event); }", r"RepaintsOnlyWhatChanged"),
+    ("the board repaints when it loses the focus",
+     "windows/ui/board_grid.cpp", "void BoardGrid::focusOutEvent(QFocusEvent* event) { event->accept(); }",
+     "void BoardGrid::focusOutEvent(QFocusEvent* event) { QWidget::focusOutEvent(event); }", r"RepaintsOnlyWhatChanged"),
     ("the board repaints on activation under a theme whose inactive colours differ",
      "windows/ui/board_grid.cpp",
      "if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {", "if (false) {",

@@ -155,6 +155,25 @@ TEST_F(Windows, MenuAsLaidOut) {
     for (QAction* a : {form1->r5, form1->r7, form1->r9, form1->r11, form1->r13, form1->r15})
         sizes << a->text() + "\t" + a->shortcut().toString();
     EXPECT_EQ(sizes, (QStringList{"5 x 5\t1", "7 x 7\t2", "9x 9\t3", "11 x 11\t4", "13 x 13\t5", "15 x 15\t6"}));
+    // A screen reader reads every size as the tabs and the board's name write it, "9 x 9" too.
+    auto* sizeMenu = qobject_cast<QMenu*>(form1->r9->associatedObjects().value(0));
+    ASSERT_NE(sizeMenu, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(sizeMenu);
+    ASSERT_NE(menu, nullptr);
+    QStringList read;
+    for (int i = 0; i < menu->childCount(); ++i)
+        read << menu->child(i)->text(QAccessible::Name) + "\t" + menu->child(i)->text(QAccessible::Accelerator);
+    EXPECT_EQ(read, (QStringList{"5 x 5\t1", "7 x 7\t2", "9 x 9\t3", "11 x 11\t4", "13 x 13\t5", "15 x 15\t6"}));
+    QAccessibleInterface* r9 = menu->child(2);
+    EXPECT_EQ(r9->role(), QAccessible::MenuItem);
+    EXPECT_TRUE(r9->state().checkable);
+    EXPECT_EQ(menu->indexOfChild(r9), 2);
+    ASSERT_NE(r9->actionInterface(), nullptr);
+    r9->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(G().MaxCol, 8) << "pressed by a screen reader, it sets the size";
+    EXPECT_TRUE(form1->r9->isChecked() && r9->state().checked);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form1->DrawGrid1)->text(QAccessible::Name),
+              QStringLiteral("Доска 9 x 9"));
     QStringList starts;
     for (QAction* a : {form1->Random1, form1->Center1, form1->inbegin1})
         starts << a->text() + "\t" + a->shortcut().toString();
@@ -286,10 +305,27 @@ TEST_F(Windows, PressesAndTheCurrentCell) {
     QTest::mouseRelease(grid, Qt::LeftButton, {}, CellCentre(2, 3));
     QTest::mouseRelease(grid, Qt::RightButton, {}, CellCentre(2, 3));
 
-    // Keys never move the current cell; a wheel step moves it one row, within the board.
+    // Without a screen reader keys never move the current cell, and Return or Enter on a
+    // cell a knight's move away moves nothing; a wheel step moves it one row, within the board.
+    ASSERT_FALSE(QAccessible::isActive());
     const QPoint before(grid->currentCol(), grid->currentRow());
     for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown}) Key(key);
     EXPECT_EQ((QPoint(grid->currentCol(), grid->currentRow())), before);
+    // The current cell onto a cell the knight can jump to by a press that is ignored.
+    QPoint jump(-1, -1);
+    for (int col = 0; col < 5; ++col)
+        for (int row = 0; row < 5; ++row)
+            if (G().IsMove(col, row)) jump = QPoint(col, row);
+    ASSERT_NE(jump, QPoint(-1, -1));
+    QTest::mousePress(grid, Qt::LeftButton, {}, CellCentre(G().CurCol, G().CurRow));
+    QTest::mousePress(grid, Qt::LeftButton, {}, CellCentre(jump.x(), jump.y()));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, CellCentre(jump.x(), jump.y()));
+    ASSERT_EQ((QPoint(grid->currentCol(), grid->currentRow())), jump);
+    ASSERT_EQ(G().MovesMade, 3);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Left}) Key(key);
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(G().MovesMade, 3);
+    EXPECT_EQ((QPoint(grid->currentCol(), grid->currentRow())), jump);
     QWheelEvent down(QPointF(10, 10), grid->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
                      Qt::NoScrollPhase, false);
     const int row = grid->currentRow();

@@ -10,7 +10,7 @@ passes = []
 
 
 def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
     (passes if ok else failures).append(what)
 
 
@@ -51,3 +51,27 @@ def find(root, role, name=None):
     import pyatspi
     return pyatspi.findDescendant(root, lambda o: o is not None and o.getRole() == role
                                   and (name is None or name(o.name)))
+
+
+def tour(n, start):
+    """A knight's tour of n x n from start, as a list of (column, row): the fewest onward
+    moves first, backtracking where that runs into a corner."""
+    jumps = [(-2, 1), (-2, -1), (-1, -2), (-1, 2), (1, 2), (1, -2), (2, -1), (2, 1)]
+    path, seen = [start], {start}
+
+    def onward(c):
+        return [(c[0] + dc, c[1] + dr) for dc, dr in jumps
+                if 0 <= c[0] + dc < n and 0 <= c[1] + dr < n and (c[0] + dc, c[1] + dr) not in seen]
+
+    def extend():
+        if len(path) == n * n:
+            return True
+        for nxt in sorted(onward(path[-1]), key=lambda c: len(onward(c))):
+            path.append(nxt)
+            seen.add(nxt)
+            if extend():
+                return True
+            seen.discard(path.pop())
+        return False
+
+    return path if extend() else None

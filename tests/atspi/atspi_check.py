@@ -34,18 +34,28 @@ def focus_game():
 try:
     application = wait_for(app)
     check(application is not None, "the game is on the AT-SPI bus")
-    board = wait_for(lambda: find(application, pyatspi.ROLE_TABLE))
-    check(board is not None, "the board is a table")
+    # A pane with the table interface: a reader reads a table's whole row as a move changes rows.
+    board = wait_for(lambda: find(application, pyatspi.ROLE_PANEL, lambda n: n == "Доска 5 x 5"))
+    check(board is not None and "Table" in pyatspi.listInterfaces(board), "the board, a grid of cells")
     grid = cells(board)
     check(len(grid) == 25, "5 x 5 cells, found %d" % len(grid))
-    pattern = re.compile(r"^Столбец [1-5], строка [1-5]: (пусто|конь)$")
+    pattern = re.compile(r"^Столбец [1-5], строка [1-5]: (пусто|конь)(, можно прыгнуть)?$")
     check(all(pattern.match(c.name) for c in grid.values()), "every cell named with column, row and state")
     knights = [pos for pos, c in grid.items() if c.name.endswith("конь")]
     check(len(knights) == 1, "one knight")
+    jumps = [(-2, 1), (-2, -1), (-1, -2), (-1, 2), (1, 2), (1, -2), (2, -1), (2, 1)]
+
+    def reachable_ok():
+        (c, r) = next(pos for pos, x in grid.items() if x.name.endswith("конь"))
+        said = {pos for pos, x in grid.items() if x.name.endswith("можно прыгнуть")}
+        free = {(c + dc, r + dr) for dc, dr in jumps if (c + dc, r + dr) in grid
+                and grid[(c + dc, r + dr)].name.split(": ")[1].startswith("пусто")}
+        return said == free, sorted(said), sorted(free)
+    ok, said, free = reachable_ok()
+    check(ok, "the cells a jump reaches say so: %s, the jumps %s" % (said, free))
     focus_game()
-    time.sleep(0.3)
-    focused = [pos for pos, c in grid.items() if c.getState().contains(pyatspi.STATE_FOCUSED)]
-    check(focused == knights, "the knight's cell has the focus")
+    focused = wait_for(lambda: [pos for pos, c in grid.items() if c.getState().contains(pyatspi.STATE_FOCUSED)])
+    check(focused == knights, "the knight's cell has the focus: %s" % focused)
 
     bar = find(application, pyatspi.ROLE_STATUS_BAR)
     labels = [bar.getChildAtIndex(i) for i in range(bar.childCount)] if bar else []
@@ -54,30 +64,49 @@ try:
           "panel 0: " + (labels[0].name if labels else "none"))
     check(len(labels) > 1 and labels[1].name == "Сделано движений 0", "panel 1 before a move")
 
+    context = GLib.MainContext.default()
+    kinds = ["object:property-change:accessible-name", "object:property-change:accessible-description",
+             "object:state-changed:focused", "object:state-changed:showing"]
+
+    def listen(act, done=None):
+        """The events that act sets off: until done(events) holds (at most 20 s, then what
+        came), or, with no done, in a quiet second. The game sends each change's events
+        together, the announcement last, so nothing of it comes after."""
+        heard = []
+        listener = lambda e: heard.append((e.type, e.source.name if e.source else ""))
+        pyatspi.Registry.registerEventListener(listener, *kinds)
+        act()
+        until = time.time() + (20 if done else 1)
+        while time.time() < until and not (done and done(heard)):
+            context.iteration(False)
+            time.sleep(0.01)
+        while context.pending():
+            context.iteration(False)
+        pyatspi.Registry.deregisterEventListener(listener, *kinds)
+        return heard
+
+    def announced(heard):
+        return any(t == "object:state-changed:showing" for t, n in heard)
+
     # A move, found and made from what the reader says: the cell numbered, the knight on.
     (kc, kr) = knights[0]
     target = next((kc + dc, kr + dr) for dc, dr in [(-2, 1), (-2, -1), (-1, -2), (-1, 2), (1, 2), (1, -2), (2, -1), (2, 1)]
                   if (kc + dc, kr + dr) in grid)
     ext = grid[target].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    heard = []
-    listener = lambda e: heard.append((e.type, e.source.name if e.source else ""))
-    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name", "object:state-changed:focused")
-    xdotool("mousemove", "--sync", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2), "click", "1")
-    context = GLib.MainContext.default()
-    until = time.time() + 1.5
-    while time.time() < until:
-        context.iteration(False)
-        time.sleep(0.01)
-    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name", "object:state-changed:focused")
+    heard = listen(lambda: xdotool("mousemove", "--sync", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2),
+                                   "click", "1"), announced)
     names = [n for t, n in heard if t.startswith("object:property-change")]
     check(any(n.endswith(": 1") for n in names), "the numbered cell is announced")
     check("Сделано движений 1" in names, "the moves panel is announced")
-    check(any(t.startswith("object:state-changed:focused") and n.endswith("конь") for t, n in heard),
-          "the knight's new cell is announced as focused")
+    entered = "Столбец %d, строка %d: конь" % (target[0] + 1, target[1] + 1)
+    shown = [n for t, n in heard if t.startswith("object:state-changed:showing")]
+    check(shown == [entered + ". Сделано движений 1. " + labels[0].name], "the move is announced once: %s" % shown)
     check(grid[(kc, kr)].name.endswith(": 1"), "the vacated cell reads 1: " + grid[(kc, kr)].name)
     check(grid[target].name.endswith(": конь"), "the knight's new cell: " + grid[target].name)
     check(grid[target].getState().contains(pyatspi.STATE_FOCUSED), "the knight's new cell has the focus")
     check(labels[1].name == "Сделано движений 1", "panel 1 after the move: " + labels[1].name)
+    ok, said, free = reachable_ok()
+    check(ok, "after the move, the cells a jump reaches say so: %s, the jumps %s" % (said, free))
 
     # Every cell can be pressed by assistive technology.
     def actions(cell):
@@ -86,20 +115,6 @@ try:
     offered = {tuple(actions(c)) for c in grid.values()}
     check(offered == {("press",)}, "every cell offers the press action: %s" % offered)
 
-    def listen(seconds, act):
-        heard = []
-        listener = lambda e: heard.append((e.type, e.source.name if e.source else ""))
-        kinds = ["object:property-change:accessible-name", "object:property-change:accessible-description",
-                 "object:state-changed:focused"]
-        pyatspi.Registry.registerEventListener(listener, *kinds)
-        act()
-        until = time.time() + seconds
-        while time.time() < until:
-            context.iteration(False)
-            time.sleep(0.01)
-        pyatspi.Registry.deregisterEventListener(listener, *kinds)
-        return heard
-
     def press(cell):
         cell.queryAction().doAction(0)
 
@@ -107,33 +122,68 @@ try:
     # own do nothing and say nothing.
     before = {pos: c.name for pos, c in grid.items()}
     far = next(pos for pos in grid if abs(pos[0] - target[0]) + abs(pos[1] - target[1]) == 1)
-    heard = listen(0.8, lambda: [press(grid[p]) for p in [far, (kc, kr), target]])
+    heard = listen(lambda: [press(grid[p]) for p in [far, (kc, kr), target]])
     check(heard == [], "no move, no event: %s" % heard)
     check({pos: c.name for pos, c in grid.items()} == before, "no move, no change")
 
-    # A move by the action: each change told once, the new cell focused.
+    # A move by the action: each change told once, the move announced.
     (kc, kr) = target
     target = next((kc + dc, kr + dr) for dc, dr in [(-2, 1), (-2, -1), (-1, -2), (-1, 2), (1, 2), (1, -2), (2, -1), (2, 1)]
-                  if (kc + dc, kr + dr) in grid and grid[(kc + dc, kr + dr)].name.endswith("пусто"))
+                  if (kc + dc, kr + dr) in grid and ": пусто" in grid[(kc + dc, kr + dr)].name)
     left_before = labels[0].name
     check(grid[target].description == "", "a free cell has no description")  # and a reader may keep that
-    heard = listen(1.0, lambda: press(grid[target]))
+    before = {pos: c.name for pos, c in grid.items()}
+    heard = listen(lambda: press(grid[target]), announced)
     left = labels[0].name
     names = [n for t, n in heard if t == "object:property-change:accessible-name"]
     vacated = grid[(kc, kr)].name
     entered = grid[target].name
     check(vacated.endswith(": 2") and entered.endswith(": конь"), "the action moved the knight: %s / %s" % (vacated, entered))
-    expected = sorted([vacated, entered, "Сделано движений 2"] + ([left] if left != left_before else []))
-    check(sorted(names) == expected, "each name change once: %s" % names)
-    focused = [n for t, n in heard if t == "object:state-changed:focused" and n.endswith("конь")]
-    check(focused == [entered], "the new cell focused once: %s" % focused)
+    changed = sorted([c.name for pos, c in grid.items() if c.name != before[pos]] + ["Сделано движений 2"]
+                     + ([left] if left != left_before else []))
+    check(sorted(names) == changed, "each name change once, the cells a jump reaches now among them: %s" % names)
+    focused = [n for t, n in heard if t == "object:state-changed:focused"]
+    check(focused == [], "a move is no focus change: %s" % focused)
     counts = "Сделано движений 2. " + left
     check(grid[target].description == counts, "the knight's cell tells the counts: %r" % grid[target].description)
     check(grid[(kc, kr)].description == "", "the cell left tells them no more: %r" % grid[(kc, kr)].description)
     described = [n for t, n in heard if t == "object:property-change:accessible-description"]
-    check(described == [vacated, entered], "both descriptions' changes told once, before the focus: %s" % described)
-    order = [t for t, n in heard if n == entered]
-    check(order[-1:] == ["object:state-changed:focused"], "the focus comes last: %s" % order)
+    check(described == [vacated, entered], "both descriptions' changes told once: %s" % described)
+    shown = [n for t, n in heard if t == "object:state-changed:showing"]
+    check(shown == [entered + ". " + counts], "the move announced once, with the cell and the counts: %s" % shown)
+    check([t for t, n in heard][-1:] == ["object:state-changed:showing"], "the announcement comes last: %s" % heard)
+
+    # The keyboard, for a screen reader's player: the arrows move the focus cell, which is
+    # not the knight; Return on a cell that is no move says so, on a jump's cell moves.
+    focus_game()
+    (kc, kr) = target
+    step = (1, 0) if (kc + 1, kr) in grid else (-1, 0)
+    key = "Right" if step == (1, 0) else "Left"
+    heard = listen(lambda: xdotool("key", key), lambda h: any(t.endswith("focused") for t, n in h))
+    beside = grid[(kc + step[0], kr)].name
+    check([n for t, n in heard if t == "object:state-changed:focused"] == [beside], "%s: the focus on %r: %s" % (key, beside, heard))
+    check(grid[(kc, kr)].name.endswith("конь"), "the knight stays")
+    heard = listen(lambda: xdotool("key", "Return"), announced)
+    check([n for t, n in heard if t == "object:state-changed:showing"] == ["Сюда прыгнуть нельзя"],
+          "Return on a cell that is no move says so: %s" % heard)
+    check(labels[1].name == "Сделано движений 2", "and moves nothing: " + labels[1].name)
+    # Up to the board's edge and once past it: the cell at the edge said again.
+    edge = listen(lambda: xdotool("key", "--delay", "50", *["Up"] * (kr + 1)), announced)
+    top = grid[(kc + step[0], 0)].name
+    check([n for t, n in edge if t == "object:state-changed:showing"] == [top], "past the edge, the cell said again: %s" % edge)
+    # Onto a jump's cell and Return: the move, made by the press the mouse makes.
+    (jc, jr) = next((kc + dc, kr + dr) for dc, dr in jumps if (kc + dc, kr + dr) in grid
+                    and grid[(kc + dc, kr + dr)].name.endswith("можно прыгнуть"))
+    (cc, cr) = (kc + step[0], 0)
+    way = (["Right"] * (jc - cc) + ["Left"] * (cc - jc) + ["Down"] * (jr - cr) + ["Up"] * (cr - jr))
+    listen(lambda: xdotool("key", "--delay", "50", *way),
+           lambda h: grid[(jc, jr)].getState().contains(pyatspi.STATE_FOCUSED))
+    check(grid[(jc, jr)].getState().contains(pyatspi.STATE_FOCUSED), "the arrows reach the jump's cell")
+    heard = listen(lambda: xdotool("key", "Return"), announced)
+    check(grid[(jc, jr)].name.endswith(": конь") and labels[1].name == "Сделано движений 3",
+          "Return made the move: %s, %s" % (grid[(jc, jr)].name, labels[1].name))
+    shown = [n for t, n in heard if t == "object:state-changed:showing"]
+    check(shown == [grid[(jc, jr)].name + ". Сделано движений 3. " + labels[0].name], "and it is announced: %s" % shown)
 
     # The About window: a named picture and the credits as text.
     xdotool("key", "ctrl+a")
@@ -142,18 +192,22 @@ try:
     credits = find(application, pyatspi.ROLE_LABEL, lambda n: "Прыгунец!" in n and "Желаю успехов!" in n)
     check(credits is not None, "the credits are readable text")
     xdotool("key", "Escape")
-    time.sleep(0.5)
+    check(picture is not None and wait_for(lambda: not picture.getState().contains(pyatspi.STATE_SHOWING)),
+          "Escape closes the About window")
 
     # A game played to its end from the corner: the name prompt's field is labelled.
     focus_game()
     xdotool("key", "9", "space")
-    time.sleep(0.5)
+    board = wait_for(lambda: find(application, pyatspi.ROLE_PANEL, lambda n: n == "Доска 5 x 5"))
     grid = cells(board)
-    for cell in [(1, 2), (3, 1), (2, 3), (0, 4)]:
+    check(wait_for(lambda: grid[(0, 0)].name.endswith("конь") and labels[1].name == "Сделано движений 0"),
+          "a new game from the corner")
+    for move, cell in enumerate([(1, 2), (3, 1), (2, 3), (0, 4)], 1):
         ext = grid[cell].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         xdotool("mousemove", "--sync", str(ext.x + 15), str(ext.y + 15), "click", "1")
-        time.sleep(0.3)
-    time.sleep(0.5)
+        if move < 4:
+            wait_for(lambda: labels[1].name == "Сделано движений %d" % move)
+    check(wait_for(lambda: find(application, pyatspi.ROLE_ALERT)) is not None, "the end-of-game message")
     xdotool("key", "Return")  # "Вам некуда больше двинуться!"
     field = wait_for(lambda: find(application, pyatspi.ROLE_TEXT), 10)
     check(field is not None, "the name prompt's field")

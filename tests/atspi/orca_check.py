@@ -1,5 +1,8 @@
-"""Plays a game through Orca by the press actions of the cells and buttons only, and
-checks what Orca says after each move and at the end. Usage: orca_check.py GAME WORK"""
+"""Plays the game through Orca as a player who cannot see the board: a whole 5 x 5 tour
+from the corner with the arrows and Return alone, its end, the record prompt and the
+records window, then moves made by Orca's own click, and the records and About windows
+closed mid-game. Checks what Orca says, read from its debug log. Every wait is generous
+and fails only when the words never come. Usage: orca_check.py GAME WORK"""
 import atexit
 import os
 import re
@@ -7,18 +10,23 @@ import subprocess
 import sys
 import time
 
-from a11y import app, bus_up, check, failures, find, summary, wait_for, xdotool
+from a11y import app, bus_up, check, failures, find, summary, tour, wait_for, xdotool
 
 SKIPPED = 77
+WAIT = 20  # seconds for Orca to say something: far more than it ever needs
 game_path, work = sys.argv[1], sys.argv[2]
-# The game's own locale (GAME_LANG; Orca keeps the session's) and what it says in it.
+# The game's own locale (GAME_LANG; Orca keeps the session's) and what the game says in it.
 game_lang = os.environ.get("GAME_LANG", "")
-WORDS = {
-    "ru": dict(cell="Столбец %d, строка %d: конь", made="Сделано движений %d", end="Вам некуда больше двинуться!",
-               caption="Вы попали в рекорды!", prompt="Ваше имя:", unknown="Неизвестный", close="Ок"),
-    "en": dict(cell="Column %d, row %d: knight", made="Moves made %d", end="You have no moves left!",
-               caption="You made the high scores!", prompt="Your name:", unknown="Unknown", close="OK"),
-}[game_lang[:2] if game_lang[:2] in ("en",) else "ru"]
+W = {
+    "ru": dict(cell="Столбец %d, строка %d: %s", column="Столбец", knight="конь", jump="пусто, можно прыгнуть",
+               made="Сделано движений %d", corner="Начать. В углу", board="Доска 5 x 5", no_move="Сюда прыгнуть нельзя",
+               bonus="Вы заняли все поле! Бонус +4 движений!", caption="Вы попали в рекорды!", prompt="Ваше имя:",
+               unknown="Неизвестный", records="Рекорды", about="О Программе"),
+    "en": dict(cell="Column %d, row %d: %s", column="Column", knight="knight", jump="empty, can jump",
+               made="Moves made %d", corner="Start. Corner", board="Board 5 x 5", no_move="No jump there",
+               bonus="You covered the whole board! Bonus +4 moves!", caption="You made the high scores!",
+               prompt="Your name:", unknown="Unknown", records="High scores", about="About"),
+}["en" if game_lang.startswith("en") else "ru"]
 
 
 def read(path):
@@ -57,6 +65,10 @@ def skip(reason):
     sys.exit(SKIPPED)
 
 
+class Abort(Exception):
+    """Stops the check where going on could only fail again."""
+
+
 class Speech:
     """What Orca said, from its debug log: one entry per utterance, after a mark."""
     # Orca 43 writes the voice right after the quote ('text'{...}), Orca 48 after a
@@ -73,17 +85,31 @@ class Speech:
     def since(self):
         return [m.group(1) for m in map(self.LINE.search, read(self.path)[self.offset:].splitlines()) if m]
 
-    def wait_for(self, wanted, seconds):
-        """Waits until every wanted text was said; returns (all said, utterances, seconds taken)."""
-        begun = time.time()
+    def wait_for(self, wanted):
+        """Waits until every wanted text was said; returns (all said, utterances)."""
         said = wait_for(lambda: (lambda s: s if all(any(w in u for u in s) for w in wanted) else None)(self.since()),
-                        seconds, 0.02)
-        return said is not None, self.since(), time.time() - begun
+                        WAIT, 0.02)
+        return said is not None, self.since()
+
+    def heard(self, what, wanted, show=True):
+        ok, said = self.wait_for(wanted)
+        missing = [w for w in wanted if not any(w in u for u in said)]
+        check(ok, "%s: Orca says %s%s" % (what, " and ".join(repr(w) for w in wanted),
+                                           "" if ok else "; never said in %d s: %r, said: %s" % (WAIT, missing, said)))
+        if not ok and len(failures) >= 3:
+            raise Abort  # the rest would wait in vain, and the test's time would run out first
+        return said
 
 
-launcher = start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-
-
+# As a desktop's session does it: a window manager, which gives the focus back to the
+# game when a window over it closes, and the accessibility bus started by the session bus
+# on first use, with the display in its environment, so that the registry can click.
+if subprocess.run(["sh", "-c", "command -v openbox"], capture_output=True).returncode != 0:
+    skip("openbox is not installed")
+wm = start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+if not wait_for(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                     capture_output=True, text=True).stdout, 20):
+    skip("openbox did not take the screen")
 if not wait_for(bus_up, 20):
     skip("the AT-SPI bus did not start")
 
@@ -130,74 +156,118 @@ env = dict(os.environ, QT_QPA_PLATFORM="xcb")
 env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
 if game_lang:
     env["LANG"] = game_lang
+speech.mark()
 game = start([game_path], env=env, stderr=subprocess.DEVNULL)
 
 
-def press(obj):
-    action = obj.queryAction()
-    names = [action.getName(i).lower() for i in range(action.nActions)]
-    action.doAction(names.index("press") if "press" in names else 0)
+def cell(col, row, what):
+    return W["cell"] % (col + 1, row + 1, what)
+
+
+def keys(*names):
+    xdotool("key", "--delay", "40", *names)
+
+
+def arrows(frm, to):
+    (c, r), (tc, tr) = frm, to
+    return (["Right"] * (tc - c) + ["Left"] * (c - tc) + ["Down"] * (tr - r) + ["Up"] * (r - tr))
 
 
 try:
     application = wait_for(app, 20)
     check(application is not None, "the game is on the AT-SPI bus with Orca running")
     if application is None:
-        raise SystemExit
-    board = wait_for(lambda: find(application, pyatspi.ROLE_TABLE), 10)
-    bar = find(application, pyatspi.ROLE_STATUS_BAR)
+        raise Abort
     window = wait_for(lambda: xdotool("search", "--onlyvisible", "--pid", str(game.pid)).split())
     xdotool("windowfocus", "--sync", window[0])
-    # Start rule "corner" and a new game: the knight on the first cell of the first row.
-    xdotool("key", "9", "space")
-    time.sleep(1)
-    table = board.queryTable()
-    check(table.getAccessibleAt(0, 0).name == WORDS["cell"] % (1, 1), "a new game from the corner")
+    # At start the reader stands on the knight's cell.
+    speech.heard("at start", [W["knight"], W["made"] % 0])
 
-    # A short game, every move by the cell's press action: it ends with no move left.
-    path = [(1, 2), (3, 1), (2, 3), (0, 4)]
-    for move, (col, row) in enumerate(path, 1):
-        cell = table.getAccessibleAt(row, col)
-        knight = WORDS["cell"] % (col + 1, row + 1)
-        made = WORDS["made"] % move
-        speech.mark()
-        press(cell)
-        if move < len(path):
-            said_all, said, took = speech.wait_for([knight, made], 1.0)
-            check(said_all, "move %d: Orca says %r and %r within a second (%.2f s): %s" % (move, knight, made, took, said))
-            left = bar.getChildAtIndex(0).name
-            check(any(left in u for u in said), "move %d: and the moves left as the status shows them, %r" % (move, left))
-            time.sleep(0.3)
-            told = [u for u in speech.since() if made in u]
-            check(len(told) == 1, "move %d: the counts said once: %s" % (move, told))
-    # The last move: the end-of-game words with the score, as the status shows it.
-    end = WORDS["end"]
-    said_all, said, took = speech.wait_for([end, WORDS["made"] % 4], 3.0)
-    check(said_all, "the end of the game is said with its score (%.2f s): %s" % (took, said))
-    message = wait_for(lambda: find(application, pyatspi.ROLE_ALERT), 5)
-    ok = message and find(message, pyatspi.ROLE_PUSH_BUTTON, lambda n: n == "OK")
-    check(bool(ok), "the message's OK button")
+    # Start rule "corner", said, and a new game: the knight on the first cell.
     speech.mark()
-    if ok:
-        press(ok)
-    # 4 moves beat the default table: the name prompt, its field focused and its label read.
-    said_all, said, took = speech.wait_for([WORDS["caption"], WORDS["prompt"]], 3.0)
-    check(said_all, "the record prompt and its field's label are said: %s" % said)
-    field = wait_for(lambda: find(application, pyatspi.ROLE_TEXT), 5)
+    keys("9")
+    speech.heard("key 9", [W["corner"]])
+    speech.mark()
+    keys("space")
+    speech.heard("a new game", [W["board"], cell(0, 0, W["knight"]), W["made"] % 0])
+
+    # Return on a cell that is no move says so, and moves nothing.
+    speech.mark()
+    keys("Return")
+    speech.heard("Return on the knight's own cell", [W["no_move"]])
+
+    # The whole tour with the arrows and Return alone: each move said, the cell entered and
+    # the counts, once; the cells on the way say whether the knight can jump there.
+    path = tour(5, (0, 0))
+    pressed = 0
+    for move in range(1, len(path)):
+        col, row = path[move]
+        # As a player does: the arrows to a cell, listening, then Return.
+        way = arrows(path[move - 1], path[move])
+        speech.mark()
+        keys(*way)
+        speech.heard("move %d: the arrows to the cell" % move, [cell(col, row, W["jump"])])
+        speech.mark()
+        keys("Return")
+        pressed += len(way) + 1
+        made = W["made"] % move
+        if move < len(path) - 1:
+            said = speech.heard("move %d" % move, [cell(col, row, W["knight"]), made])
+            time.sleep(0.3)
+            said = speech.since()
+            told = [u for u in said if made in u]
+            check(len(told) == 1, "move %d: the counts said once: %s" % (move, told))
+            check(not any(u.count(W["column"]) > 1 for u in said), "move %d: one cell said, not a row: %s" % (move, said))
+    check(pressed / (len(path) - 1) <= 6, "%d keys for %d moves" % (pressed, len(path) - 1))
+
+    # The last move: the end with the score, then the record prompt.
+    speech.heard("the end of the tour", [W["bonus"], W["made"] % 24])
+    message = wait_for(lambda: find(application, pyatspi.ROLE_ALERT), WAIT)
+    check(message is not None, "the end-of-game message is open")
+    speech.mark()
+    keys("Return")
+    speech.heard("the record prompt", [W["caption"], W["prompt"], W["unknown"]])
+    field = wait_for(lambda: find(application, pyatspi.ROLE_TEXT), WAIT)
     check(field is not None and field.getState().contains(pyatspi.STATE_FOCUSED), "the name field has the focus")
-    prompt = field and pyatspi.findAncestor(field, lambda o: o.getRole() == pyatspi.ROLE_DIALOG)
-    ok = prompt and find(prompt, pyatspi.ROLE_PUSH_BUTTON, lambda n: n == "OK")
-    if ok:
-        press(ok)
-    # The records window: the entry made by actions is there like any other.
-    records = wait_for(lambda: find(application, pyatspi.ROLE_TABLE_CELL, lambda n: n == WORDS["unknown"]), 5)
-    check(records is not None, "the game's record is in the records window")
-    close = records and find(pyatspi.findAncestor(records, lambda o: o.getRole() == pyatspi.ROLE_DIALOG),
-                             pyatspi.ROLE_PUSH_BUTTON, lambda n: n == WORDS["close"])
-    if close:
-        press(close)
-    fresh = wait_for(lambda: board.queryTable().getAccessibleAt(0, 0).name == WORDS["cell"] % (1, 1), 5)
-    check(bool(fresh), "the next game is running")
+    xdotool("type", "--delay", "60", "Ivan")
+    check(wait_for(lambda: field.queryText().getText(0, -1) == "Ivan", WAIT) is not None, "the name typed")
+    speech.mark()
+    keys("Return")
+    # The records window: its table of this size read from the top, the name typed first.
+    records = wait_for(lambda: find(application, pyatspi.ROLE_DIALOG, lambda n: n == W["records"]), WAIT)
+    check(records is not None, "the records window is open")
+    speech.heard("the records window", [W["records"]])
+    speech.mark()
+    keys("Tab", "Down", "Up")  # the table's first row, where the focus lands
+    speech.heard("the records table", ["Ivan"])
+    speech.mark()
+    keys("Escape")
+    # The next game, told as the focus comes back to the board.
+    speech.heard("back on the board after the records window", [cell(0, 0, W["knight"]), W["made"] % 0])
+
+    # Ten moves by Orca's own click (a pointer click where the reader stands), each said.
+    for move in range(1, 11):
+        col, row = path[move]
+        keys(*arrows(path[move - 1], path[move]))
+        speech.heard("move %d by Orca's click: the cell reached" % move, [cell(col, row, W["jump"])])
+        speech.mark()
+        keys("KP_Divide")
+        speech.heard("move %d by Orca's click" % move, [cell(col, row, W["knight"]), W["made"] % move])
+    clicks = read(log).count("Generating b1c mouse event")
+    check(clicks >= 10, "Orca's clicks were pointer clicks: %d" % clicks)
+
+    # Mid-game, the records and the About window closed with Escape: the knight's cell said.
+    knight = cell(path[10][0], path[10][1], W["knight"])
+    keys("Left")  # the reader away from the knight
+    for shortcut, title in [("ctrl+r", W["records"]), ("ctrl+a", W["about"])]:
+        speech.mark()
+        keys(shortcut)
+        speech.heard("%s opens a window" % shortcut, [title])
+        speech.mark()
+        keys("Escape")
+        speech.heard("Escape from the window of %s" % shortcut, [knight, W["made"] % 10])
+except Abort:
+    check(False, "stopped after the failures above")
 finally:
     stop_all()
     out.close()

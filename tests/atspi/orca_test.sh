@@ -1,13 +1,14 @@
 #!/bin/sh
 # What Orca says while the game is played through it alone: the real binary under its
-# own Xvfb, D-Bus session, AT-SPI registry, speech-dispatcher (its dummy output module)
-# and Orca, all with a home and XDG folders of their own. Usage: orca_test.sh GAME [LANG]
-# (the game's locale, such as en_US.UTF-8; Russian by default).
+# own Xvfb, openbox, D-Bus session (which starts the AT-SPI bus, as a desktop's does),
+# speech-dispatcher (its dummy output module) and Orca, all with a home and XDG folders
+# of their own. Usage: orca_test.sh GAME [LANG] (the game's locale, such as en_US.UTF-8;
+# Russian by default).
 # Exits 77 (skipped) with the reason where Orca cannot run here.
 set -eu
 game="$(readlink -f "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in orca speech-dispatcher dbus-run-session Xvfb; do
+for tool in orca speech-dispatcher dbus-run-session Xvfb openbox xprop; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [ -x /usr/lib/speech-dispatcher-modules/sd_dummy ] || { echo "skipped: speech-dispatcher's dummy module is missing"; exit 77; }

@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +16,29 @@
 #include "status_bar.h"
 
 namespace accessibility {
+
+namespace words {
+
+// Each text written out in full where it is used, so that lupdate finds it.
+QString Size(int n) { return QCoreApplication::translate("Accessibility", "%1 x %2").arg(n).arg(n); }
+QString Board(int cols, int rows) {
+    return QCoreApplication::translate("Accessibility", "Доска %1 x %2").arg(cols).arg(rows);
+}
+QString Cell(int col, int row, const QString& what, bool canJump) {
+    const QString cell =
+        QCoreApplication::translate("Accessibility", "Столбец %1, строка %2: %3").arg(col + 1).arg(row + 1).arg(what);
+    return canJump ? cell + QCoreApplication::translate("Accessibility", ", можно прыгнуть") : cell;
+}
+QString NoMove() { return QCoreApplication::translate("Accessibility", "Сюда прыгнуть нельзя"); }
+QString Counts(const StatusBar& bar) { return Joined({bar.panelText(1), bar.panelText(0)}); }
+QString Joined(const QStringList& parts) {
+    QStringList said;
+    for (const QString& part : parts)
+        if (!part.isEmpty()) said << part;
+    return said.join(QStringLiteral(". "));
+}
+
+}  // namespace words
 
 namespace {
 
@@ -53,10 +79,7 @@ public:
             return board_->cellDescription ? board_->cellDescription(col_, row_) : QString();
         if (t != QAccessible::Name) return {};
         const QString what = board_->describeCell ? board_->describeCell(col_, row_) : QString();
-        return QCoreApplication::translate("Accessibility", "Столбец %1, строка %2: %3")
-            .arg(col_ + 1)
-            .arg(row_ + 1)
-            .arg(what);
+        return words::Cell(col_, row_, what, board_->canJump && board_->canJump(col_, row_));
     }
 
     QRect rect() const override {
@@ -68,7 +91,8 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s;
         s.focusable = true;
-        if (board_ && board_->knightCell && board_->knightCell() == QPoint(col_, row_)) s.focused = board_->hasFocus();
+        // The focus is the current cell, which the arrows move while a screen reader runs.
+        if (board_ && board_->currentCol() == col_ && board_->currentRow() == row_) s.focused = board_->hasFocus();
         return s;
     }
 
@@ -111,14 +135,15 @@ private:
     int col_, row_;
 };
 
+// A pane, not a table, though it offers the table interface: a reader reads a whole row
+// of a table when the focus changes rows, and a knight's move always does.
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit BoardAccessible(BoardGrid* board) : QAccessibleWidget(board, QAccessible::Table), board_(board) {}
+    explicit BoardAccessible(BoardGrid* board) : QAccessibleWidget(board, QAccessible::Pane), board_(board) {}
     ~BoardAccessible() override { Forget(); }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name)
-            return QCoreApplication::translate("Accessibility", "Доска %1 × %2").arg(board_->colCount()).arg(board_->rowCount());
+        if (t == QAccessible::Name) return words::Board(board_->colCount(), board_->rowCount());
         return QAccessibleWidget::text(t);
     }
 
@@ -138,9 +163,8 @@ public:
         return board_->mouseToCell(p.x(), p.y(), col, row) ? Cell(col, row) : nullptr;
     }
     QAccessibleInterface* focusChild() const override {
-        if (!board_->hasFocus() || !board_->knightCell) return nullptr;
-        const QPoint knight = board_->knightCell();
-        return Cell(knight.x(), knight.y());
+        if (!board_->hasFocus()) return nullptr;
+        return Cell(board_->currentCol(), board_->currentRow());
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -215,6 +239,27 @@ private:
     int panel_;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Where Qt has no announcements: a notification of the status bar that shows itself with
+// each thing to say, which a reader speaks however the focus stands (and, being the status
+// bar's, without calling it a notification). It is no child the status bar lists, so that
+// nothing reads it but as it shows.
+class AnnouncerAccessible : public PartAccessible {
+public:
+    explicit AnnouncerAccessible(StatusBar* bar) : PartAccessible(bar), bar_(bar) {}
+    bool isValid() const override { return bar_; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    QRect rect() const override { return {}; }
+    QAccessible::State state() const override { return {}; }
+    void Show(const QString& text) { text_ = text; }
+
+private:
+    QPointer<StatusBar> bar_;
+    QString text_;
+};
+#endif
+
 class StatusBarAccessible : public QAccessibleWidget {
 public:
     explicit StatusBarAccessible(StatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar), bar_(bar) {}
@@ -253,7 +298,69 @@ private:
     ScrollingPanel* panel_;
 };
 
+constexpr char NameProperty[] = "prygunetsAccessibleName";
+
+// A menu item with a name of its own: what Qt's menu item offers, but the name. Qt asks
+// for an action's interface before it makes its own.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemAccessible(QAction* action, QMenu* menu) : action_(action), menu_(menu) {}
+    bool isValid() const override { return action_ && menu_; }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(menu_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QString text(QAccessible::Text t) const override {
+        if (!action_) return {};
+        if (t == QAccessible::Name) return action_->property(NameProperty).toString();
+        if (t == QAccessible::Accelerator) return action_->shortcut().toString(QKeySequence::NativeText);
+        return {};
+    }
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = menu_->actionGeometry(action_);
+        return QRect(menu_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) return s;
+        s.focusable = true;
+        s.disabled = !action_->isEnabled();
+        s.invisible = !action_->isVisible() || !menu_->isVisible();
+        s.checkable = action_->isCheckable();
+        s.checked = action_->isChecked();
+        s.focused = s.hotTracked = menu_->activeAction() == action_;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !isValid() || !action_->isEnabled()) return;
+        menu_->setActiveAction(action_);
+        action_->trigger();
+        menu_->hide();
+    }
+
+private:
+    QPointer<QAction> action_;
+    QPointer<QMenu> menu_;
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QAction") && object && !object->property(NameProperty).toString().isEmpty()) {
+        auto* action = static_cast<QAction*>(object);
+        for (QObject* owner : action->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(owner)) return new MenuItemAccessible(action, menu);
+        return nullptr;
+    }
     if (!object || !object->isWidgetType()) return nullptr;
     if (className == QLatin1String("BoardGrid")) return new BoardAccessible(static_cast<BoardGrid*>(object));
     if (className == QLatin1String("StatusBar")) return new StatusBarAccessible(static_cast<StatusBar*>(object));
@@ -270,6 +377,8 @@ QAccessibleInterface* CellOf(BoardGrid* board, int col, int row) {
 
 }  // namespace
 
+void SetName(QAction* item, const QString& name) { item->setProperty(NameProperty, name); }
+
 void Install() {
     static bool done = false;
     if (done) return;
@@ -278,6 +387,10 @@ void Install() {
 }
 
 Notifier::Notifier(BoardGrid* board, StatusBar* statusBar) : board_(board), statusBar_(statusBar) {}
+
+Notifier::~Notifier() {
+    if (announcer_) QAccessible::deleteAccessibleInterface(announcer_);
+}
 
 void Notifier::Schedule() {
     if (scheduled_ || !board_) return;
@@ -289,17 +402,15 @@ void Notifier::Schedule() {
         Qt::QueuedConnection);
 }
 
-void Notifier::CellChanged(int col, int row) {
+void Notifier::CellChanged(int, int) {
     if (!QAccessible::isActive()) return;
-    const QPoint cell(col, row);
-    if (!reset_ && std::find(cells_.begin(), cells_.end(), cell) == cells_.end()) cells_.push_back(cell);
+    changed_ = true;  // the names are compared, all of them: what a jump reaches changes too
     Schedule();
 }
 
 void Notifier::BoardReset() {
     if (!QAccessible::isActive()) return;
     reset_ = true;
-    cells_.clear();  // every cell is new
     Schedule();
 }
 
@@ -309,31 +420,97 @@ void Notifier::PanelChanged(int panel) {
     Schedule();
 }
 
-void Notifier::Flush() {
+void Notifier::Announce(const QString& text) {
+    if (!board_ || !statusBar_ || text.isEmpty()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(board_, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    auto* announcer = static_cast<AnnouncerAccessible*>(QAccessible::accessibleInterface(announcer_));
+    if (!announcer) {
+        announcer = new AnnouncerAccessible(statusBar_);
+        announcer_ = QAccessible::registerAccessibleInterface(announcer);
+    }
+    announcer->Show(text);
+    QAccessibleEvent event(announcer, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+#endif
+}
+
+void Notifier::Say(const QString& text) {
+    if (!QAccessible::isActive()) return;
+    Flush();  // what happened before is said first
+    Announce(text);
+}
+
+void Notifier::FocusCell(QPoint cell) {
+    if (!board_ || !board_->hasFocus()) return;
+    if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
+        QAccessibleEvent event(iface, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void Notifier::CursorMoved(bool moved) {
+    if (!QAccessible::isActive() || !board_) return;
+    Flush();
+    const QPoint cell(board_->currentCol(), board_->currentRow());
+    if (moved) {
+        FocusCell(cell);
+    } else if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
+        Announce(iface->text(QAccessible::Name));
+    }
+}
+
+void Notifier::FocusReturned() {
+    if (!QAccessible::isActive() || !board_) return;
+    // Qt tells the board's own focus after the board has taken it. The cell told then
+    // carries the counts: a new game waiting to be told is told by it.
+    focusPending_ = true;
+    QMetaObject::invokeMethod(
+        board_, [this] {
+            Flush();
+            focusPending_ = false;
+            if (board_) FocusCell(QPoint(board_->currentCol(), board_->currentRow()));
+        },
+        Qt::QueuedConnection);
+}
+
+void Notifier::Flush(const QString& then) {
     scheduled_ = false;
     if (!board_ || !statusBar_ || !QAccessible::isActive()) {
-        cells_.clear();
+        names_.clear();
         panels_.clear();
-        reset_ = false;
+        changed_ = reset_ = false;
         return;
     }
     const QPoint knight = board_->knightCell ? board_->knightCell() : QPoint(-1, -1);
     const bool knightMoved = reset_ || knight != knight_;
-    if (!knightMoved && cells_.empty() && panels_.empty()) return;
+    if (!knightMoved && !changed_ && panels_.empty() && then.isEmpty()) return;
+    const int cols = board_->colCount();
+    const int rows = board_->rowCount();
     if (reset_) {
         QAccessibleTableModelChangeEvent event(board_, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&event);
-    } else if (knightMoved && std::find(cells_.begin(), cells_.end(), knight) == cells_.end()) {
-        cells_.push_back(knight);  // the cell entered reads "конь" now
+        names_.clear();  // every cell is new
     }
-    for (const QPoint& cell : std::as_const(cells_)) {
-        if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
-            QAccessibleEvent event(iface, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&event);
+    const bool fresh = names_.size() != std::size_t(cols) * std::size_t(rows);
+    names_.resize(std::size_t(cols) * std::size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            QAccessibleInterface* iface = CellOf(board_, col, row);
+            if (!iface) continue;
+            QString name = iface->text(QAccessible::Name);
+            QString& told = names_[std::size_t(row) * std::size_t(cols) + std::size_t(col)];
+            if (name == told) continue;
+            told = std::move(name);
+            if (!fresh) {
+                QAccessibleEvent event(iface, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+            }
         }
     }
-    // The counts go with the knight: told before the focus, so that a reader that keeps
-    // descriptions reads the new ones when it follows the focus.
+    // The knight's cell carries the counts in its description, for whoever reads it later.
     if (knightMoved && !reset_) {
         for (const QPoint& cell : {knight_, knight}) {
             if (QAccessibleInterface* iface = CellOf(board_, cell.x(), cell.y())) {
@@ -342,36 +519,28 @@ void Notifier::Flush() {
             }
         }
     }
-    [[maybe_unused]] bool countsWithFocus = false;  // read only where announcements exist
-    if (knightMoved && board_->hasFocus()) {
-        if (QAccessibleInterface* iface = CellOf(board_, knight.x(), knight.y())) {
-            QAccessibleEvent event(iface, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-            countsWithFocus = true;
-        }
-    }
-    knight_ = knight;
-    reset_ = false;
-    cells_.clear();
-
-    QStringList told;
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(statusBar_);
     for (const int panel : std::as_const(panels_)) {
         if (QAccessibleInterface* label = bar ? bar->child(panel) : nullptr) {
             QAccessibleEvent event(label, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
-            told << statusBar_->panelText(panel);
         }
     }
     panels_.clear();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The focused knight's cell already reads the counts in its description; said again
-    // here, a reader that speaks announcements too would say them twice.
-    if (!told.isEmpty() && !countsWithFocus) {
-        QAccessibleAnnouncementEvent event(statusBar_, told.join(QStringLiteral(". ")));
-        QAccessible::updateAccessibility(&event);
+    // A new game is told once the board has the focus: a new game after the records
+    // window is told as the focus comes back (FocusReturned).
+    const bool tellKnight = knightMoved && (!reset_ || (board_->hasFocus() && !focusPending_));
+    QStringList said;
+    if (tellKnight) {
+        if (reset_) said << words::Board(cols, rows);
+        if (QAccessibleInterface* iface = CellOf(board_, knight.x(), knight.y()))
+            said << iface->text(QAccessible::Name);
     }
-#endif
+    said << then;
+    if (tellKnight || !then.isEmpty()) said << words::Counts(*statusBar_);
+    knight_ = knight;
+    reset_ = changed_ = false;
+    Announce(words::Joined(said));
 }
 
 }  // namespace accessibility

@@ -1,5 +1,6 @@
 #include "board_grid.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -167,10 +168,35 @@ void BoardGrid::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-// No key moves the current cell; menu shortcuts are handled before this.
-void BoardGrid::keyPressEvent(QKeyEvent* event) { event->accept(); }
+// The board swallows every key (menu shortcuts are handled before this), but for a player
+// with a screen reader: the arrows move the current cell, Return and Enter press it.
+void BoardGrid::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    if (!QAccessible::isActive() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return;
+    int col = curCol_;
+    int row = curRow_;
+    switch (event->key()) {
+    case Qt::Key_Left: --col; break;
+    case Qt::Key_Right: ++col; break;
+    case Qt::Key_Up: --row; break;
+    case Qt::Key_Down: ++row; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Held down, it would also press whatever window the move opens.
+        if (!event->isAutoRepeat() && onEnter) onEnter(curCol_, curRow_);
+        return;
+    default:
+        return;
+    }
+    const bool moved = col >= 0 && row >= 0 && col < cols_ && row < rows_;
+    if (moved) moveCurrentTo(col, row);
+    if (onCursorKey) onCursorKey(moved);
+}
 
-void BoardGrid::focusInEvent(QFocusEvent* event) { event->accept(); }
+void BoardGrid::focusInEvent(QFocusEvent* event) {
+    event->accept();
+    if (onFocusIn) onFocusIn();
+}
 void BoardGrid::focusOutEvent(QFocusEvent* event) { event->accept(); }
 
 bool BoardGrid::event(QEvent* event) {

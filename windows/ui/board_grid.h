@@ -52,6 +52,14 @@ public:
     std::function<QPoint()> knightCell;
     // For screen readers: a cell's longer description, spoken after its name.
     std::function<QString(int col, int row)> cellDescription;
+    // For screen readers: whether the knight can jump to a cell now.
+    std::function<bool(int col, int row)> canJump;
+    // Only while a screen reader runs: an arrow key moved the current cell, or would have
+    // taken it off the board (moved is false); Return or Enter was pressed on a cell.
+    std::function<void(bool moved)> onCursorKey;
+    std::function<void(int col, int row)> onEnter;
+    // The board took the keyboard focus.
+    std::function<void()> onFocusIn;
     // Sees the region of every paint, in widget coordinates.
     std::function<void(const QRegion&)> onPainted;
 

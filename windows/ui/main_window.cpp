@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -134,21 +135,41 @@ void TForm1::BuildBoard() {
         game_.DrawGrid1MouseDown(x, y);
         // The grid repaints a cell entered with the left button itself; after any other
         // button the knight's new cell is repainted here, so the knight never goes missing.
-        if (game_.MovesMade != moves || game_.CurCol != col || game_.CurRow != row)
+        if (game_.MovesMade != moves || game_.CurCol != col || game_.CurRow != row) {
             DrawGrid1->invalidateCell(game_.CurCol, game_.CurRow);
+            // A screen reader's player goes on from the knight, whatever button moved it.
+            if (QAccessible::isActive()) SetCurrentCell(game_.CurRow, game_.CurCol);
+        }
         notices_->Flush();
     };
     DrawGrid1->onMouseUp = [this](Qt::MouseButton, int, int) { game_.DrawGrid1MouseUp(); };
+    // Return on a cell is a press on it; a press that is no move says so.
+    DrawGrid1->onEnter = [this](int col, int row) {
+        const QPointer<BoardGrid> grid = DrawGrid1;
+        const int moves = game_.MovesMade;
+        const bool isMove = game_.IsMove(col, row);
+        DrawGrid1->pressCell(col, row);
+        if (grid && !isMove && game_.MovesMade == moves) notices_->Say(accessibility::words::NoMove());
+    };
+    DrawGrid1->onCursorKey = [this](bool moved) { notices_->CursorMoved(moved); };
+    // Back on the board (at start, after a window closed) a screen reader's player starts
+    // from the knight.
+    DrawGrid1->onFocusIn = [this] {
+        if (!QAccessible::isActive()) return;
+        SetCurrentCell(game_.CurRow, game_.CurCol);
+        notices_->FocusReturned();
+    };
     DrawGrid1->describeCell = [this](int col, int row) {
         if (col == game_.CurCol && row == game_.CurRow) return tr("конь");
         if (game_.Board[col][row] > 0) return QString::number(game_.Board[col][row]);
         return tr("пусто");
     };
     DrawGrid1->knightCell = [this] { return QPoint(game_.CurCol, game_.CurRow); };
+    DrawGrid1->canJump = [this](int col, int row) { return game_.IsMove(col, row); };
     // The knight's cell tells the counts too, so that landing on it speaks them.
     DrawGrid1->cellDescription = [this](int col, int row) {
         if (col != game_.CurCol || row != game_.CurRow) return QString();
-        return StatusBar1->panelText(1) + QStringLiteral(". ") + StatusBar1->panelText(0);
+        return accessibility::words::Counts(*StatusBar1);
     };
     DrawGrid1->setFocus();
 }
@@ -190,6 +211,7 @@ void TForm1::BuildOptionsMenu(QMenuBar* bar) {
     r5 = AddSize(sizes, sizeGroup, "r5", QStringLiteral("5 x 5"), Qt::Key_1, 5);
     r7 = AddSize(sizes, sizeGroup, "r7", QStringLiteral("7 x 7"), Qt::Key_2, 7);
     r9 = AddSize(sizes, sizeGroup, "r9", QStringLiteral("9x 9"), Qt::Key_3, 9);
+    accessibility::SetName(r9, accessibility::words::Size(9));  // read as the others are
     r11 = AddSize(sizes, sizeGroup, "r11", QStringLiteral("11 x 11"), Qt::Key_4, 11);
     r13 = AddSize(sizes, sizeGroup, "r13", QStringLiteral("13 x 13"), Qt::Key_5, 13);
     r15 = AddSize(sizes, sizeGroup, "r15", QStringLiteral("15 x 15"), Qt::Key_6, 15);
@@ -197,8 +219,17 @@ void TForm1::BuildOptionsMenu(QMenuBar* bar) {
     QMenu* begin = options->addMenu(tr("Начать"));
     begin->setObjectName(QStringLiteral("Begin1"));
     auto* startGroup = new QActionGroup(this);
-    // A start item marks itself and sets the rule for the next game; it starts none.
-    auto start = [this](int mode) { return [this, mode] { game_.SetStartMode(mode); }; };
+    // A start item marks itself and sets the rule for the next game; it starts none. A
+    // screen reader says the rule chosen, as a key gives no other sign of it.
+    auto start = [this, begin](int mode) {
+        return [this, begin, mode] {
+            game_.SetStartMode(mode);
+            const QAction* chosen = mode == game::StartRandom   ? Random1
+                                    : mode == game::StartCentre ? Center1
+                                                                : inbegin1;
+            notices_->Say(accessibility::words::Joined({begin->title(), chosen->text()}));
+        };
+    };
     Random1 = AddChoice(begin, startGroup, "Random1", tr("Случайно"), Qt::Key_7, start(game::StartRandom));
     Center1 = AddChoice(begin, startGroup, "Center1", tr("По центру"), Qt::Key_8, start(game::StartCentre));
     inbegin1 = AddChoice(begin, startGroup, "inbegin1", tr("В углу"), Qt::Key_9, start(game::StartCorner));
@@ -301,10 +332,11 @@ void TForm1::SetStatusText(int panel, std::string_view text) {
 
 void TForm1::ShowMessage(const std::string& text) {
     // The message's own event loop paints the cells that the last move changed. A screen
-    // reader hears that move first, and the final counts with the message.
-    notices_->Flush();
-    dialogs::ShowMessage(this, QString::fromStdString(text),
-                         StatusBar1->panelText(1) + QStringLiteral(". ") + StatusBar1->panelText(0));
+    // reader hears that move first, with the end, which a reader that does not speak the
+    // message (it took the message's window for the one clicked) would never say; the
+    // message has the final counts too.
+    notices_->Flush(QString::fromStdString(text));
+    dialogs::ShowMessage(this, QString::fromStdString(text), accessibility::words::Counts(*StatusBar1));
 }
 
 std::optional<std::string> TForm1::InputQuery(const std::string& caption, const std::string& prompt,
