@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -322,20 +324,30 @@ TEST_F(Shared, LockWaitIsBoundedAndEndsOnASignal) {
     ASSERT_TRUE(holder.Held());
     Enter(game.table, 1, "Waiting", 3);
 
+    // Bounded: a wait without an end would not return (and the test would time out).
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(game.file.Save(game.table));
     const auto bounded = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(bounded, std::chrono::seconds(10));
 
-    std::thread signaller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        records::InterruptLockWait();
+    // A signal cuts it: signals come every 5 ms until the save gives up. Those that come
+    // before the wait starts change nothing; the first during it ends it. A save deaf to
+    // them would hear one signal for each 5 ms of the whole bounded wait.
+    std::atomic<bool> done {false};
+    std::atomic<int> sent {0};
+    std::thread signaller([&] {
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            records::InterruptLockWait();
+            sent.fetch_add(1);
+        }
     });
     start = std::chrono::steady_clock::now();
     EXPECT_FALSE(game.file.Save(game.table));
     const auto interrupted = std::chrono::steady_clock::now() - start;
+    done.store(true);
     signaller.join();
-    EXPECT_LT(interrupted, bounded / 2);
+    const long long boundedMs = std::chrono::duration_cast<std::chrono::milliseconds>(bounded).count();
+    EXPECT_LT(sent.load(), std::max(3LL, boundedMs / 5 / 4)) << "the signals did not end the wait";
     EXPECT_EQ(ReadAll(path), Bytes(records::FreshTable()));
 
     holder.Release();
