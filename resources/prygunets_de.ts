@@ -184,6 +184,10 @@
         <source>Unexpected value after &apos;%1&apos;.</source>
         <translation>Unerwarteter Wert nach &apos;%1&apos;.</translation>
     </message>
+    <message>
+        <source>Displays help, including generic Qt options.</source>
+        <translation>Zeigt die Hilfe samt den allgemeinen Optionen von Qt an.</translation>
+    </message>
 </context>
 <context>
     <name>TAboutForm</name>

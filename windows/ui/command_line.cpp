@@ -25,6 +25,8 @@ const char* const UserDataHelp = QT_TRANSLATE_NOOP("CommandLine",
 const char* const ParserPhrases[] = {
     QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help on commandline options."),
     QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help including Qt specific options."),
+    // Qt 6.8's wording of the same.
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help, including generic Qt options."),
     QT_TRANSLATE_NOOP("QCommandLineParser", "Displays version information."),
     QT_TRANSLATE_NOOP("QCommandLineParser", "[options]"),
 };
