@@ -239,8 +239,7 @@ private:
     int panel_;
 };
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Where Qt has no announcements: a notification of the status bar that shows itself with
+// What is said: a notification of the status bar that shows itself with
 // each thing to say, which a reader speaks however the focus stands (and, being the status
 // bar's, without calling it a notification). It is no child the status bar lists, so that
 // nothing reads it but as it shows.
@@ -258,7 +257,6 @@ private:
     QPointer<StatusBar> bar_;
     QString text_;
 };
-#endif
 
 class StatusBarAccessible : public QAccessibleWidget {
 public:
@@ -422,10 +420,7 @@ void Notifier::PanelChanged(int panel) {
 
 void Notifier::Announce(const QString& text) {
     if (!board_ || !statusBar_ || text.isEmpty()) return;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(board_, text);
-    QAccessible::updateAccessibility(&event);
-#else
+    // The same on every Qt: Orca 48 did not speak Qt 6.8's own announcement events here.
     auto* announcer = static_cast<AnnouncerAccessible*>(QAccessible::accessibleInterface(announcer_));
     if (!announcer) {
         announcer = new AnnouncerAccessible(statusBar_);
@@ -434,7 +429,6 @@ void Notifier::Announce(const QString& text) {
     announcer->Show(text);
     QAccessibleEvent event(announcer, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
-#endif
 }
 
 void Notifier::Say(const QString& text) {
