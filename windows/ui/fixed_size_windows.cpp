@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -132,15 +133,61 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// The modal window on top, when `window` is one of the windows it blocks.
+QWidget* BlockingModal(const QWindow* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!window || !modal || !modal->isVisible() || !modal->windowHandle()) return nullptr;
+    for (const QWindow* w = window; w; w = w->transientParent())
+        if (w == modal->windowHandle()) return nullptr;  // the modal window itself, or a popup of it
+    return modal;
+}
+
+// A Wayland compositor may give the keyboard to a window that a modal one blocks: on a
+// click on it (the window manager of X11 keeps the modal window active instead), or when
+// it minimizes the modal window itself (KWin does, by its own title bar). The toolkit
+// then drops every key, and nothing brings the modal window back. It is asked to be
+// active again, which also brings a minimized one back; where the compositor refuses
+// (sway only marks it urgent, mutter wants the press's serial, not the release's), it is
+// shown again as a new window, which takes the keyboard. Only a modal window that has had
+// the keyboard since it was shown: one shown again without it is left as it is.
+constexpr char HadKeyboard[] = "prygunetsHadKeyboard";
+
+void KeepModalActive(QWindow* focused) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && focused == modal->windowHandle())
+        modal->setProperty(HadKeyboard, true);
+    QPointer<QWidget> modal = BlockingModal(focused);
+    if (!modal || !modal->property(HadKeyboard).toBool()) return;
+    modal->setProperty(HadKeyboard, false);
+    auto onTop = [modal] { return modal && modal->isVisible() && QApplication::activeModalWidget() == modal; };
+    QTimer::singleShot(0, modal, [modal, onTop] {
+        if (!onTop()) return;
+        modal->raise();
+        modal->activateWindow();
+    });
+    QTimer::singleShot(500, modal, [modal, onTop] {
+        if (!onTop() || QGuiApplication::focusWindow() == modal->windowHandle()) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal.data())) dialogs::ShowAgain(*dialog);
+    });
+}
+
+}  // namespace
+
 void FixedSizeWindows::Install() {
     static FixedSizeWindows* watcher = nullptr;
     if (watcher) return;
     watcher = new FixedSizeWindows;
     watcher->setParent(qApp);
     qApp->installEventFilter(watcher);
+    if (OnWayland()) QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watcher, KeepModalActive);
 }
 
 bool FixedSizeWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        watched->setProperty(HadKeyboard, false);
     if (event->type() != QEvent::Show) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget->isWindow() || !widget->windowHandle()) return false;

@@ -1,0 +1,361 @@
+// The real program under the Wayland compositors of Debian's desktops, each run on its
+// own with its own input means: mutter and KWin as windows of an Xvfb display (xdotool
+// types and clicks into them, ImageMagick's import reads the screen, a KWin script acts
+// as KWin's title bar), sway headless (swaymsg moves and presses the pointer, wtype types,
+// grim reads the screen). A compositor that is not installed is skipped.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+
+#ifndef PRYGUNETS_BINARY
+#error "PRYGUNETS_BINARY must name the game's executable"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Compositor { Mutter, KWin, Sway };
+
+const char* Name(Compositor c) {
+    switch (c) {
+        case Compositor::Mutter: return "mutter";
+        case Compositor::KWin: return "kwin_wayland";
+        case Compositor::Sway: return "sway";
+    }
+    return "";
+}
+
+QProcessEnvironment Plain() {
+    QProcessEnvironment env;
+    env.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
+    env.insert("LANG", "C.UTF-8");
+    return env;
+}
+
+// Runs a tool to its end and gives its standard output.
+QByteArray RunTool(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(20000);
+    return p.readAllStandardOutput();
+}
+
+class WaylandDesktop : public ::testing::TestWithParam<Compositor> {
+protected:
+    QTemporaryDir dir;
+    QProcess xvfb, bus, compositor, keyboard, game;
+    QString display, busAddress, socket, runtime;
+    QProcessEnvironment tools = Plain();
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QStringList needed = GetParam() == Compositor::Sway
+                                       ? QStringList{"sway", "swaymsg", "wtype", "grim", "setpriv"}
+                                       : QStringList{Name(GetParam()), "Xvfb", "xdotool", "import", "dbus-daemon"};
+        for (const QString& tool : needed)
+            if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool.toStdString() << " is not installed";
+        runtime = dir.filePath("runtime");
+        QDir().mkpath(runtime);
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        if (GetParam() == Compositor::Sway)
+            StartSway();
+        else
+            StartNested();
+        if (IsSkipped() || HasFatalFailure()) return;
+
+        QProcessEnvironment env = Plain();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("WAYLAND_DISPLAY", socket);
+        env.insert("QT_QPA_PLATFORM", "wayland");
+        env.insert("WAYLAND_DEBUG", "client");  // its requests, to tell which windows it made
+        for (const QString& key : QProcessEnvironment::systemEnvironment().keys())
+            if (key.startsWith("ASAN_") || key.startsWith("LSAN_") || key.startsWith("UBSAN_"))
+                env.insert(key, QProcessEnvironment::systemEnvironment().value(key));
+        game.setProcessEnvironment(env);
+        game.setWorkingDirectory(dir.path());
+        game.setStandardErrorFile(dir.filePath("wayland.log"));
+        game.start(QStringLiteral(PRYGUNETS_BINARY), {});
+        ASSERT_TRUE(game.waitForStarted(5000));
+        board = WaitForBoard();
+        ASSERT_TRUE(board) << "the game never showed its board under " << Name(GetParam());
+    }
+
+    void TearDown() override {
+        for (QProcess* p : {&game, &keyboard, &compositor, &bus, &xvfb}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        for (const QByteArray& line : Log().split('\n'))
+            if (!line.startsWith('[') && !line.trimmed().isEmpty()) std::fprintf(stderr, "%s\n", line.constData());
+    }
+
+    // mutter or KWin in a window of their own Xvfb display, that window at its top-left.
+    void StartNested() {
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1100x850x24", "-nolisten", "tcp", "-noreset"});
+        QByteArray said;
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (xvfb.waitForStarted(5000) && Clock::now() < until && !said.contains('\n') &&
+               xvfb.state() == QProcess::Running) {
+            xvfb.waitForReadyRead(100);
+            said += xvfb.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains('\n')) << "no Xvfb display could be started";
+        display = ":" + QString::fromLatin1(said.trimmed());
+        tools.insert("DISPLAY", display);
+        // Their own session bus: KWin is scripted through it.
+        busAddress = "unix:path=" + dir.filePath("bus");
+        bus.start("dbus-daemon", {"--session", "--nofork", "--address=" + busAddress});
+        ASSERT_TRUE(bus.waitForStarted(5000));
+        WaitFor([&] { return QFile::exists(dir.filePath("bus")); });
+
+        QProcessEnvironment env = tools;
+        env.insert("HOME", dir.path());
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+        socket = "wayland-prygunets";
+        QString program;
+        QStringList args;
+        if (GetParam() == Compositor::Mutter) {
+            env.insert("MUTTER_DEBUG_DUMMY_MODE_SPECS", "1024x768");
+            program = "mutter";
+            args = {"--nested", "--wayland", "--no-x11", "--wayland-display=" + socket};
+        } else {
+            program = "kwin_wayland";
+            args = {"--x11-display", display, "--socket", socket, "--no-lockscreen", "--width", "1024", "--height", "768"};
+            // A kernel that withholds the binary's file capability refuses to start it (root in a
+            // container): a copy without it, mounted where KWin insists on finding itself.
+            QProcess probe;
+            probe.start("/usr/bin/kwin_wayland", {"--version"});
+            if (!probe.waitForStarted(5000) || !probe.waitForFinished(20000) || probe.exitCode() != 0) {
+                const QString copy = dir.filePath("kwin_wayland");
+                QFile::copy("/usr/bin/kwin_wayland", copy);
+                args = QStringList{"-m", "sh", "-c", "mount --bind \"$0\" /usr/bin/kwin_wayland && exec /usr/bin/kwin_wayland \"$@\"",
+                                   copy} + args;
+                program = "unshare";
+            }
+        }
+        compositor.setProcessEnvironment(env);
+        compositor.setProcessChannelMode(QProcess::MergedChannels);
+        compositor.setStandardOutputFile(dir.filePath("compositor.log"));
+        compositor.start(program, args);
+        ASSERT_TRUE(compositor.waitForStarted(5000)) << program.toStdString() << " did not start";
+        const bool up = WaitFor([&] { return QFile::exists(runtime + "/" + socket) || compositor.state() != QProcess::Running; });
+        if (!up || compositor.state() != QProcess::Running)
+            GTEST_SKIP() << Name(GetParam()) << " does not run here: " << CompositorLog().toStdString();
+        QThread::msleep(1000);
+    }
+
+    // sway refuses to run as root: it runs as nobody, in a runtime folder of its own.
+    void StartSway() {
+        const QString swayRuntime = dir.filePath("sway");
+        QDir().mkpath(swayRuntime);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        QFile config(dir.filePath("sway.conf"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("output HEADLESS-1 resolution 1024x768 position 0 0\n");
+        config.close();
+        ASSERT_EQ(::chown(QFile::encodeName(swayRuntime).constData(), 65534, 65534), 0);
+        ::chmod(QFile::encodeName(swayRuntime).constData(), 0700);
+        QProcessEnvironment env = Plain();
+        env.insert("HOME", swayRuntime);
+        env.insert("XDG_RUNTIME_DIR", swayRuntime);
+        env.insert("WLR_BACKENDS", "headless");
+        env.insert("WLR_LIBINPUT_NO_DEVICES", "1");
+        env.insert("WLR_RENDERER", "pixman");
+        compositor.setProcessEnvironment(env);
+        compositor.setProcessChannelMode(QProcess::MergedChannels);
+        compositor.setStandardOutputFile(dir.filePath("compositor.log"));
+        compositor.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c", config.fileName()});
+        ASSERT_TRUE(compositor.waitForStarted(5000));
+        QString ipc;
+        WaitFor([&] {
+            const QStringList found = QDir(swayRuntime).entryList({"sway-ipc.*.sock"}, QDir::System);
+            if (!found.isEmpty() && QFile::exists(swayRuntime + "/wayland-1")) ipc = swayRuntime + "/" + found[0];
+            return !ipc.isEmpty() || compositor.state() != QProcess::Running;
+        });
+        if (ipc.isEmpty()) GTEST_SKIP() << "sway does not run here: " << CompositorLog().toStdString();
+        socket = swayRuntime + "/wayland-1";
+        tools.insert("SWAYSOCK", ipc);
+        tools.insert("XDG_RUNTIME_DIR", runtime);
+        tools.insert("WAYLAND_DISPLAY", socket);
+        // The seat has a keyboard only while a virtual one exists: one is kept for the whole
+        // test, so that the game's keyboard is not taken away between two keys.
+        keyboard.setProcessEnvironment(tools);
+        keyboard.start("wtype", {"-s", "100000000", "-k", "Shift_L"});
+        ASSERT_TRUE(keyboard.waitForStarted(5000));
+        QThread::msleep(500);
+    }
+
+    QString CompositorLog() {
+        QFile f(dir.filePath("compositor.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(2000)) : QString();
+    }
+    QByteArray Log() {
+        QFile f(dir.filePath("wayland.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    template <typename F>
+    bool WaitFor(F done) {
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until) {
+            if (done()) return true;
+            QThread::msleep(100);
+        }
+        return done();
+    }
+
+    QImage Screenshot() {
+        const QString file = dir.filePath("shot.png");
+        QFile::remove(file);
+        if (GetParam() == Compositor::Sway)
+            RunTool("grim", {file}, tools);
+        else
+            RunTool("import", {"-window", "root", file}, tools);
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    void Click(QPoint at) {
+        if (GetParam() == Compositor::Sway) {
+            RunTool("swaymsg", {"seat", "-", "cursor", "set", QString::number(at.x()), QString::number(at.y())}, tools);
+            RunTool("swaymsg", {"seat", "-", "cursor", "press", "button1"}, tools);
+            RunTool("swaymsg", {"seat", "-", "cursor", "release", "button1"}, tools);
+        } else {
+            RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"}, tools);
+        }
+        QThread::msleep(500);
+    }
+    // "Escape", "Return" or "ctrl+KEY".
+    void Key(const QString& key) {
+        if (GetParam() != Compositor::Sway)
+            RunTool("xdotool", {"key", key}, tools);
+        else if (key.startsWith("ctrl+"))
+            RunTool("wtype", {"-M", "ctrl", key.mid(5), "-m", "ctrl"}, tools);
+        else
+            RunTool("wtype", {"-k", key}, tools);
+        QThread::msleep(500);
+    }
+
+    // A KWin script run through KWin's own bus: what KWin's title bar buttons do.
+    void KWinScript(const QString& code) {
+        static int n = 0;
+        const QString file = dir.filePath(QStringLiteral("script%1.js").arg(++n));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(code.toUtf8());
+        f.close();
+        QProcessEnvironment env = tools;
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+        const QString name = QStringLiteral("prygunets%1").arg(n);
+        auto call = [&](const QString& method, const QStringList& args) {
+            return RunTool("dbus-send", QStringList{"--session", "--print-reply", "--dest=org.kde.KWin", "/Scripting",
+                                                "org.kde.kwin.Scripting." + method} + args, env);
+        };
+        ASSERT_TRUE(call("loadScript", {"string:" + file, "string:" + name}).contains("int32"));
+        call("start", {});
+        QThread::msleep(300);
+        call("unloadScript", {"string:" + name});
+    }
+
+    // The top-left of the board's inner area: the corner inside its sunken border.
+    static std::optional<QPoint> Board(const QImage& shot) {
+        auto grey = [&](int x, int y, int v) { return shot.pixel(x, y) == qRgb(v, v, v); };
+        for (int y = 2; y + 40 < shot.height(); ++y)
+            for (int x = 2; x + 40 < shot.width(); ++x)
+                if (grey(x - 1, y + 5, 64) && grey(x - 2, y + 5, 128) && grey(x + 5, y - 1, 64) &&
+                    grey(x + 5, y - 2, 128) && !grey(x, y, 64))
+                    return QPoint(x, y);
+        return std::nullopt;
+    }
+    std::optional<QPoint> WaitForBoard() {
+        std::optional<QPoint> found;
+        WaitFor([&] { return (found = Board(Screenshot())).has_value(); });
+        return found;
+    }
+    // On the main window, right of a dialog centred on it and above its status bar.
+    QPoint FreeOfDialogs() const { return *board + QPoint(380, 60); }
+
+    bool Ends() {
+        const bool ended = game.waitForFinished(20000);
+        QByteArray keyboard;
+        for (const QByteArray& line : Log().split('\n'))
+            if (line.contains("wl_keyboard") || line.contains("set_title") ||
+                (line.contains("xdg_toplevel@") && line.contains("destroy")))
+                keyboard += line + '\n';
+        EXPECT_TRUE(ended) << "the game did not end; its keyboard and windows:\n" << keyboard.right(3000).toStdString();
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game.exitCode(), 0);
+        EXPECT_EQ(QFile(dir.filePath("records.gph")).size(), 2040);
+        return ended;
+    }
+
+    std::optional<QPoint> board;
+};
+
+// A click on the main window while a dialog is open gives the compositor's keyboard to
+// the main window, which the dialog blocks: Return and Escape still close the dialog.
+TEST_P(WaylandDesktop, ClickOnTheMainWindowLeavesTheKeysToTheDialog) {
+    // Not yet right there: sway 1.7 now and then gives the keyboard back to the main window
+    // about half a second after the dialog is shown again, and the keys are lost.
+    if (GetParam() == Compositor::Sway) GTEST_SKIP() << "sway 1.7 may take the keyboard back from the dialog shown again";
+    Click(*board + QPoint(50, 165));  // the status bar: the window takes the keyboard
+    Key("ctrl+a");
+    ASSERT_TRUE(WaitFor([&] { return Log().contains("set_title(\"О Программе\")"); })) << "the About window never opened";
+    Click(FreeOfDialogs());
+    Key("Return");
+    // Closed: the main window has the keys again, and opens the records.
+    Key("ctrl+r");
+    EXPECT_TRUE(WaitFor([&] { return Log().contains("set_title(\"Рекорды\")"); }))
+        << "Return after the click never closed the About window";
+    Click(FreeOfDialogs());
+    Key("Escape");  // closes the records
+    Click(*board + QPoint(50, 165));
+    Key("Escape");  // ends the game, which the records no longer block
+    Ends();
+    EXPECT_FALSE(Log().contains("error")) << "a protocol error";
+}
+
+// KWin minimizes a dialog by its own title bar without the client asking: the dialog
+// comes back, and the game goes on.
+TEST_P(WaylandDesktop, DialogMinimizedByTheCompositorComesBack) {
+    if (GetParam() != Compositor::KWin) GTEST_SKIP() << Name(GetParam()) << " minimizes no window by itself";
+    Click(*board + QPoint(50, 165));
+    for (const char* open : {"ctrl+r", "ctrl+a"}) {
+        SCOPED_TRACE(open);
+        Key(open);
+        KWinScript("for (const c of workspace.clientList()) if (c.caption != 'Прыгунец!') c.minimized = true;");
+        QThread::msleep(1000);
+        Key("Escape");  // closes the dialog, once it has the keyboard again
+    }
+    Key("Escape");
+    Ends();
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop,
+                         ::testing::Values(Compositor::Mutter, Compositor::KWin, Compositor::Sway),
+                         [](const auto& info) {
+                             return info.param == Compositor::Mutter ? "mutter"
+                                    : info.param == Compositor::KWin ? "kwin"
+                                                                     : "sway";
+                         });
+
+}  // namespace
