@@ -23,8 +23,10 @@
 #include "command_line.h"
 #include "dialogs.h"
 #include "fixed_size_windows.h"
+#include "modal_windows.h"
 #include "main_window.h"
 #include "records_window.h"
+#include "scaling.h"
 #include "startup.h"
 
 namespace {
@@ -294,7 +296,7 @@ TEST_F(Desktop, ModalWindowShownAgainRunsOnTillClosed) {
     QDialog notRun(form1.get());
     notRun.setModal(true);
     notRun.show();
-    EXPECT_FALSE(dialogs::ShowAgain(notRun)) << "a window not run by Exec";
+    EXPECT_FALSE(modal::ShowAgain(notRun)) << "a window not run by Exec";
     EXPECT_TRUE(notRun.isVisible());
     notRun.hide();
 
@@ -306,16 +308,16 @@ TEST_F(Desktop, ModalWindowShownAgainRunsOnTillClosed) {
     auto showAgain = [&] {
         ++shown;
         box.windowHandle()->setWindowStates(Qt::WindowMinimized);
-        EXPECT_TRUE(dialogs::ShowAgain(box));
+        EXPECT_TRUE(modal::ShowAgain(box));
     };
     step([&] {
         // A window over the box: the box is not the one on top.
         QDialog over(&box);
         QTimer::singleShot(20, &over, [&] {
-            underBox = dialogs::ShowAgain(box);
+            underBox = modal::ShowAgain(box);
             over.accept();
         });
-        dialogs::Exec(over);
+        modal::Exec(over);
         showAgain();
         step([&] {
             showAgain();
@@ -327,7 +329,7 @@ TEST_F(Desktop, ModalWindowShownAgainRunsOnTillClosed) {
             });
         });
     });
-    EXPECT_EQ(dialogs::Exec(box), QMessageBox::Ok);
+    EXPECT_EQ(modal::Exec(box), QMessageBox::Ok);
     EXPECT_EQ(shown, 2);
     EXPECT_FALSE(underBox) << "shown again while another modal window was over it";
     EXPECT_TRUE(modalAgain);
@@ -335,5 +337,5 @@ TEST_F(Desktop, ModalWindowShownAgainRunsOnTillClosed) {
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << "left blocking the main window";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_FALSE(dialogs::ShowAgain(box)) << "closed";
+    EXPECT_FALSE(modal::ShowAgain(box)) << "closed";
 }

@@ -4,13 +4,14 @@
 #include <QApplication>
 
 #include "accessibility.h"
-#include "startup.h"
+#include "classic_font.h"
+#include "scaling.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     PrepareScaling();
     QApplication app(argc, argv);
-    UseClassicFont();
+    classic_font::UseForApplication();
     accessibility::Install();  // as the game does, before any widget is asked for its interface
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

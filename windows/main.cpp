@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "command_line.h"
+#include "drop_privileges.h"
 #include "quit_on_signals.h"
 #include "records_file.h"
-#include "set_id.h"
+#include "scaling.h"
 #include "startup.h"
 #include "translations.h"
 

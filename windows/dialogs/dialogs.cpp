@@ -12,13 +12,14 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "classic_font.h"
+#include "modal_windows.h"
+
 FixedDialog::FixedDialog(QWidget* mainWindow, const QString& objectName, const QString& caption, QSize clientSize)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mainWindow_(mainWindow) {
     setObjectName(objectName);
     setWindowTitle(caption);
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(classic_font::Font());
     setFixedSize(clientSize);
 }
 
@@ -53,9 +54,6 @@ void FixedDialog::reject() { done(QDialog::Accepted); }
 namespace dialogs {
 
 namespace {
-constexpr char RunByExec[] = "prygunetsRunByExec";
-constexpr char ToShowAgain[] = "prygunetsShowAgain";
-
 // Puts in the field what will be kept of what was typed, as it is typed: the player sees
 // it before OK.
 class ShownText : public QValidator {
@@ -79,29 +77,6 @@ private:
 };
 }  // namespace
 
-int Exec(QDialog& dialog) {
-    QPointer<QDialog> alive(&dialog);
-    dialog.setProperty(RunByExec, true);
-    int result = QDialog::Rejected;
-    do {
-        dialog.setProperty(ToShowAgain, false);
-        result = dialog.exec();
-    } while (alive && dialog.property(ToShowAgain).toBool());
-    if (alive) dialog.setProperty(RunByExec, false);
-    return result;
-}
-
-bool ShowAgain(QDialog& dialog) {
-    if (!dialog.property(RunByExec).toBool() || !dialog.isVisible() || QApplication::activeModalWidget() != &dialog)
-        return false;
-    // Hiding a dialog ends its exec() (every Qt version does so), which Exec then runs
-    // again; hiding it any other way would leave it behind in the list of modal windows.
-    dialog.setProperty(ToShowAgain, true);
-    dialog.hide();
-    dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
-    return true;
-}
-
 void ShowMessage(QWidget* parent, const QString& text, const QString& description) {
     QMessageBox box(parent);
     // Named by its text, not its caption: some readers (Orca 48) read an alert's
@@ -115,7 +90,7 @@ void ShowMessage(QWidget* parent, const QString& text, const QString& descriptio
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
-    Exec(box);
+    modal::Exec(box);
 }
 
 std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
@@ -142,7 +117,7 @@ std::optional<QString> InputBox(QWidget* parent, const QString& caption, const Q
     layout->addWidget(edit);
     layout->addWidget(buttons);
     edit->setFocus();
-    if (Exec(dialog) != QDialog::Accepted) return std::nullopt;
+    if (modal::Exec(dialog) != QDialog::Accepted) return std::nullopt;
     return edit->text();
 }
 
@@ -155,7 +130,7 @@ bool Confirm(QWidget* parent, const QString& text) {
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
-    return Exec(box) == QMessageBox::Ok;
+    return modal::Exec(box) == QMessageBox::Ok;
 }
 
 }  // namespace dialogs

@@ -1,4 +1,5 @@
-// The game's three kinds of modal notice. Every text is shown as plain text.
+// The game's three kinds of modal notice. Every text is shown as plain text; every one is
+// run by modal::Exec (modal_windows.h), so that a compositor cannot strand it.
 #pragma once
 
 #include <QDialog>
@@ -42,14 +43,5 @@ std::optional<QString> InputBox(QWidget* parent, const QString& caption, const Q
 bool Confirm(QWidget* parent, const QString& text);
 
 inline constexpr int InputMaxLength = 255;
-
-// Runs a modal window until it is closed and gives its result, as exec() does; a window
-// that ShowAgain took off the screen meanwhile is shown again and run on.
-int Exec(QDialog& dialog);
-// Hides the modal window on top, run by Exec, and shows it again as a new window, still
-// modal, not minimized: what a compositor has minimized for good (xdg-shell has no
-// request to bring a window back) comes back this way. False, and nothing done, for a
-// window not run by Exec or under another modal window.
-bool ShowAgain(QDialog& dialog);
 
 }  // namespace dialogs

@@ -73,43 +73,47 @@ QPushButton* TForm2::Button2() {
     return button2_;
 }
 
+// One tab: a table of ten rows of a name and a score.
+QWidget* TForm2::BuildPage(int s) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet%1").arg(s));
+    auto* grid = new QTableWidget(records::EntriesPerSize, 2, page);
+    grid->setObjectName(QStringLiteral("StringGrid%1").arg(s));
+    grid->setGeometry(7, 7, 247, 184);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid->setWordWrap(false);
+    grid->setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
+    // A sunken border of two pixels; rows of 19 and columns of 150 pixels, each with
+    // its one-pixel line, which a table view counts in the section.
+    grid->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    grid->setLineWidth(2);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setDefaultSectionSize(RowHeight + 1);
+    // The fixed header row: flat, in the button face, its texts from the left like the cells'.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setDefaultSectionSize(ColumnWidth + 1);
+    header->setFixedHeight(RowHeight + 1);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setTextElideMode(Qt::ElideNone);
+    for (int row = 0; row < records::EntriesPerSize; ++row)
+        for (int col = 0; col < 2; ++col) grid->setItem(row, col, new QTableWidgetItem);
+    return page;
+}
+
 void TForm2::Build() {
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl1"));
     pageControl_->setGeometry(4, 7, 266, 221);
-    for (int s = 1; s <= records::SizeCount; ++s) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("TabSheet%1").arg(s));
-        auto* grid = new QTableWidget(records::EntriesPerSize, 2, page);
-        grid->setObjectName(QStringLiteral("StringGrid%1").arg(s));
-        grid->setGeometry(7, 7, 247, 184);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        grid->setWordWrap(false);
-        grid->setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
-        // A sunken border of two pixels; rows of 19 and columns of 150 pixels, each with
-        // its one-pixel line, which a table view counts in the section.
-        grid->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-        grid->setLineWidth(2);
-        grid->verticalHeader()->hide();
-        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        grid->verticalHeader()->setMinimumSectionSize(1);
-        grid->verticalHeader()->setDefaultSectionSize(RowHeight + 1);
-        // The fixed header row: flat, in the button face, its texts from the left like the cells'.
-        QHeaderView* header = grid->horizontalHeader();
-        header->setSectionResizeMode(QHeaderView::Fixed);
-        header->setDefaultSectionSize(ColumnWidth + 1);
-        header->setFixedHeight(RowHeight + 1);
-        header->setHighlightSections(false);
-        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        header->setTextElideMode(Qt::ElideNone);
-        for (int row = 0; row < records::EntriesPerSize; ++row)
-            for (int col = 0; col < 2; ++col) grid->setItem(row, col, new QTableWidgetItem);
-        pageControl_->addTab(page, QString::fromLatin1(TabCaptions[s - 1]));
-    }
+    for (int s = 1; s <= records::SizeCount; ++s)
+        pageControl_->addTab(BuildPage(s), QString::fromLatin1(TabCaptions[s - 1]));
     pageControl_->setCurrentIndex(0);
     // Six tabs side by side in 266 pixels, with no scroll arrows.
     pageControl_->tabBar()->setUsesScrollButtons(false);
@@ -117,7 +121,14 @@ void TForm2::Build() {
         "QTabBar::tab { padding: 3px 4px; margin: 0; }"
         "QHeaderView::section { background: palette(button); color: palette(button-text); border: none;"
         " border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); padding: 0 0 0 2px; }"));
+    BuildButtons();
 
+    // Each grid is found by its name, whatever its case, and gets its headers.
+    FindGrids();
+    FillGrids();
+}
+
+void TForm2::BuildButtons() {
     button1_ = new QPushButton(tr("Ок"), this);
     button1_->setObjectName(QStringLiteral("Button1"));
     button1_->setGeometry(4, 234, 79, 27);
@@ -128,8 +139,9 @@ void TForm2::Build() {
     button2_->setGeometry(192, 234, 79, 27);
     button2_->setAutoDefault(false);
     connect(button2_, &QPushButton::clicked, this, &TForm2::Button2Click);
+}
 
-    // Each grid is found by its name, whatever its case, and gets its headers.
+void TForm2::FindGrids() {
     const auto grids = findChildren<QTableWidget*>();
     for (int s = 1; s <= records::SizeCount; ++s) {
         const QString name = QStringLiteral("stringgrid%1").arg(s);
@@ -139,7 +151,6 @@ void TForm2::Build() {
         grids_[s - 1] = *found;
         grids_[s - 1]->setHorizontalHeaderLabels({tr("Имя"), tr("Движения")});
     }
-    FillGrids();
 }
 
 void TForm2::FillGrids() {

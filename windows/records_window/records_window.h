@@ -1,4 +1,15 @@
-// The records window: six tabs of ten scorers each, saved every time it is shown.
+// The records window: six tabs of ten scorers each. It owns the records file, and every
+// save of it goes through SaveRecords, at these times only:
+//  - each time the window is shown (FormActivate): at a game's end, or by Ctrl+R, and
+//    after its Clear;
+//  - when the main window closes, however it closes (TForm1::closeEvent): its Exit
+//    command, its close button, or a signal (program/quit_on_signals.h closes the open
+//    windows as Cancel would, then the main window).
+// A failure is shown as "Не могу записать рекорды", and the window closes all the same;
+// once the program is ending on a signal nobody may be there to see it, and it goes to
+// standard error instead. The file is records.gph in the current folder, or with
+// --user-data the one in the user's data folder (main.cpp), whose folder the first save
+// makes.
 #pragma once
 
 #include <string>
@@ -41,6 +52,10 @@ protected:
     void Build() override;
 
 private:
+    QWidget* BuildPage(int sizeIndex);
+    void BuildButtons();
+    void FindGrids();
+
     QTabWidget* pageControl_ = nullptr;
     QTableWidget* grids_[records::SizeCount] = {};
     QPushButton* button1_ = nullptr;

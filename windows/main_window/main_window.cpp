@@ -11,16 +11,19 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QScreen>
-#include <QStyleOptionMenuItem>
 #include <QTabWidget>
 #include <algorithm>
 
 #include "about_window.h"
 #include "accessibility.h"
+#include "notifier.h"
+#include "words.h"
 #include "board_grid.h"
+#include "classic_font.h"
 #include "dialogs.h"
+#include "menu_bar_style.h"
+#include "modal_windows.h"
 #include "name_codec.h"
 #include "records_window.h"
 #include "status_bar.h"
@@ -30,42 +33,6 @@ constexpr int GridLeft = 2;
 constexpr int GridTop = 0;
 constexpr int MinClientWidth = 400;
 
-// A command on the menu bar shows its shortcut beside its caption, as the items of the
-// menus do. The shortcut is drawn, not made part of the caption: a screen reader reads
-// the caption as the item's name and the shortcut as its key binding.
-class MenuBarShortcuts : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override {
-        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (type != CT_MenuBarItem || !item) return QProxyStyle::sizeFromContents(type, option, size, widget);
-        const QString shown = Shown(item->text, widget);
-        const QSize grown(size.width() + item->fontMetrics.size(Qt::TextShowMnemonic, shown).width() -
-                              item->fontMetrics.size(Qt::TextShowMnemonic, item->text).width(),
-                          size.height());
-        return QProxyStyle::sizeFromContents(type, option, grown, widget);
-    }
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (element != CE_MenuBarItem || !item) return QProxyStyle::drawControl(element, option, painter, widget);
-        QStyleOptionMenuItem shown(*item);
-        shown.text = Shown(item->text, widget);
-        QProxyStyle::drawControl(element, &shown, painter, widget);
-    }
-
-private:
-    // The caption with the shortcut of the bar's command of that caption, if it has one.
-    static QString Shown(const QString& caption, const QWidget* bar) {
-        for (const QAction* action : bar ? bar->actions() : QList<QAction*>())
-            if (!action->menu() && action->text() == caption && !action->shortcut().isEmpty())
-                return caption + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
-        return caption;
-    }
-};
 }  // namespace
 
 TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
@@ -73,9 +40,7 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
     setWindowTitle(QStringLiteral("Прыгунец!"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(classic_font::Font());
     // On a scaled screen the double-size rendering is drawn, not the small one blown up.
     if (qApp->devicePixelRatio() > 1.0 && knight_.load(QStringLiteral(":/knight@2x.bmp")))
         knight_.setDevicePixelRatio(2.0);
@@ -84,6 +49,7 @@ TForm1::TForm1(records::RecordsTable& records) : game_(*this, records) {
 
     BuildBoard();
     BuildStatusBar();
+    ConnectScreenReader();
     // The menu. Shortcuts act with exactly their modifiers (see eventFilter for the keypad).
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -117,7 +83,7 @@ game::Texts TForm1::GameTexts() {
     return texts;
 }
 
-// The board grid and what it asks of the game: drawing, presses, a screen reader's words.
+// The board grid and what it asks of the game: drawing and presses.
 void TForm1::BuildBoard() {
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
@@ -143,6 +109,12 @@ void TForm1::BuildBoard() {
         notices_->Flush();
     };
     DrawGrid1->onMouseUp = [this](Qt::MouseButton, int, int) { game_.DrawGrid1MouseUp(); };
+    DrawGrid1->setFocus();
+}
+
+// What a screen reader asks of the board and what its player's keys do there; the route
+// is in accessibility/notifier.h.
+void TForm1::ConnectScreenReader() {
     // Return on a cell is a press on it; a press that is no move says so.
     DrawGrid1->onEnter = [this](int col, int row) {
         const QPointer<BoardGrid> grid = DrawGrid1;
@@ -159,19 +131,18 @@ void TForm1::BuildBoard() {
         SetCurrentCell(game_.CurRow, game_.CurCol);
         notices_->FocusReturned();
     };
-    DrawGrid1->describeCell = [this](int col, int row) {
+    DrawGrid1->facts.what = [this](int col, int row) {
         if (col == game_.CurCol && row == game_.CurRow) return tr("конь");
         if (game_.Board[col][row] > 0) return QString::number(game_.Board[col][row]);
         return tr("пусто");
     };
-    DrawGrid1->knightCell = [this] { return QPoint(game_.CurCol, game_.CurRow); };
-    DrawGrid1->canJump = [this](int col, int row) { return game_.IsMove(col, row); };
+    DrawGrid1->facts.knight = [this] { return QPoint(game_.CurCol, game_.CurRow); };
+    DrawGrid1->facts.canJump = [this](int col, int row) { return game_.IsMove(col, row); };
     // The knight's cell tells the counts too, so that landing on it speaks them.
-    DrawGrid1->cellDescription = [this](int col, int row) {
+    DrawGrid1->facts.description = [this](int col, int row) {
         if (col != game_.CurCol || row != game_.CurRow) return QString();
         return accessibility::words::Counts(*StatusBar1);
     };
-    DrawGrid1->setFocus();
 }
 
 void TForm1::BuildStatusBar() {
@@ -193,7 +164,7 @@ void TForm1::BuildGameMenu(QMenuBar* bar) {
     Records1->setObjectName(QStringLiteral("Records1"));
     Records1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(Records1, &QAction::triggered, this, [this] {
-        if (form2_) dialogs::Exec(*form2_);
+        if (form2_) modal::Exec(*form2_);
     });
     game1->addSeparator()->setObjectName(QStringLiteral("N1"));
     exit1 = game1->addAction(tr("Выход"));
@@ -238,18 +209,12 @@ void TForm1::BuildOptionsMenu(QMenuBar* bar) {
 
 // "О программе" stands on the bar itself, its shortcut drawn beside it.
 void TForm1::BuildAboutItem(QMenuBar* bar) {
-    // One style for every menu bar; it lives as long as the application.
-    static QPointer<MenuBarShortcuts> shortcuts;
-    if (!shortcuts) {
-        shortcuts = new MenuBarShortcuts;
-        shortcuts->setParent(qApp);
-    }
-    bar->setStyle(shortcuts);
+    bar->setStyle(MenuBarShortcuts::Shared());
     About1 = bar->addAction(tr("О программе"));
     About1->setObjectName(QStringLiteral("About1"));
     About1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(About1, &QAction::triggered, this, [this] {
-        if (about_) dialogs::Exec(*about_);
+        if (about_) modal::Exec(*about_);
     });
 }
 
@@ -341,7 +306,6 @@ void TForm1::ShowMessage(const std::string& text) {
 
 std::optional<std::string> TForm1::InputQuery(const std::string& caption, const std::string& prompt,
                                               const std::string& initial) {
-    notices_->Flush();
     // The field shows the name as the file will hold it: no letter is changed after OK.
     auto answer = dialogs::InputBox(this, QString::fromStdString(caption), QString::fromStdString(prompt),
                                     QString::fromStdString(initial), &records::StorableName);
@@ -355,9 +319,8 @@ void TForm1::RefreshRecords() {
 
 void TForm1::ShowRecords(int page) {
     if (!form2_) return;
-    notices_->Flush();
     form2_->PageControl1()->setCurrentIndex(page);
-    dialogs::Exec(*form2_);
+    modal::Exec(*form2_);
 }
 
 void TForm1::DrawGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect) {

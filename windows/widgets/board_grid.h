@@ -47,13 +47,16 @@ public:
     // in client coordinates.
     std::function<void(Qt::MouseButton, int x, int y)> onMouseDown;
     std::function<void(Qt::MouseButton, int x, int y)> onMouseUp;
-    // For screen readers: what stands on a cell, and where the knight is.
-    std::function<QString(int col, int row)> describeCell;
-    std::function<QPoint()> knightCell;
-    // For screen readers: a cell's longer description, spoken after its name.
-    std::function<QString(int col, int row)> cellDescription;
-    // For screen readers: whether the knight can jump to a cell now.
-    std::function<bool(int col, int row)> canJump;
+    // What a screen reader asks of the board (accessibility/notifier.h has the route):
+    // what stands on a cell, where the knight is, whether it can jump to a cell now, and a
+    // cell's longer description, spoken after its name.
+    struct ScreenReaderFacts {
+        std::function<QString(int col, int row)> what;
+        std::function<QPoint()> knight;
+        std::function<bool(int col, int row)> canJump;
+        std::function<QString(int col, int row)> description;
+    };
+    ScreenReaderFacts facts;
     // Only while a screen reader runs: an arrow key moved the current cell, or would have
     // taken it off the board (moved is false); Return or Enter was pressed on a cell.
     std::function<void(bool moved)> onCursorKey;
@@ -77,6 +80,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void paintBorder(QPainter& p) const;
+    static void paintFocusFrame(QPainter& p, const QRect& rect);
     void moveCurrentTo(int col, int row);
     // Every press and release, from the pointer or from pressCell, in widget coordinates.
     void press(Qt::MouseButton button, QPointF widgetPos, bool movesCurrent);

@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "classic_font.h"
+
 namespace {
 const QColor LineColour(192, 192, 192);
 const QColor CellColour(255, 255, 255);
@@ -24,10 +26,7 @@ void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
 BoardGrid::BoardGrid(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(12);
-    f.setBold(true);
-    setFont(f);
+    setFont(classic_font::Font(classic_font::Numbers, true));
 }
 
 void BoardGrid::setGridSize(int cols, int rows) {
@@ -69,8 +68,7 @@ void BoardGrid::moveCurrentToPoint(QPointF widgetPos) {
     if (mouseToCell(p.x(), p.y(), col, row) && (col != curCol_ || row != curRow_)) moveCurrentTo(col, row);
 }
 
-void BoardGrid::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
+void BoardGrid::paintBorder(QPainter& p) const {
     const int w = width();
     const int h = height();
     // Sunken border: shadow and dark shadow above and left, highlight and light below and right.
@@ -82,7 +80,28 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     p.fillRect(w - 1, 0, 1, h, Qt::white);
     p.fillRect(1, h - 2, w - 2, 1, LineColour);
     p.fillRect(w - 2, 1, 1, h - 2, LineColour);
+}
 
+// A dotted frame that inverts what it covers, like the platform's focus rectangle.
+void BoardGrid::paintFocusFrame(QPainter& p, const QRect& rect) {
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    for (int i = 0; i < CellSize; i += 2) {
+        p.fillRect(rect.left() + i, rect.top(), 1, 1, Qt::white);
+        p.fillRect(rect.left() + i, rect.bottom(), 1, 1, Qt::white);
+        if (i > 0 && i < CellSize - 1) {
+            p.fillRect(rect.left(), rect.top() + i, 1, 1, Qt::white);
+            p.fillRect(rect.right(), rect.top() + i, 1, 1, Qt::white);
+        }
+    }
+    p.restore();
+}
+
+void BoardGrid::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    paintBorder(p);
+    const int w = width();
+    const int h = height();
     p.translate(Border, Border);
     const QRect inner(0, 0, w - 2 * Border, h - 2 * Border);
     p.setClipRect(inner);
@@ -107,20 +126,7 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
             p.fillRect(rect, cellColour);
             if (onDrawCell) onDrawCell(p, col, row, rect);
             p.restore();
-            if (col == curCol_ && row == curRow_) {
-                // A dotted frame that inverts what it covers, like the platform's focus rectangle.
-                p.save();
-                p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-                for (int i = 0; i < CellSize; i += 2) {
-                    p.fillRect(rect.left() + i, rect.top(), 1, 1, Qt::white);
-                    p.fillRect(rect.left() + i, rect.bottom(), 1, 1, Qt::white);
-                    if (i > 0 && i < CellSize - 1) {
-                        p.fillRect(rect.left(), rect.top() + i, 1, 1, Qt::white);
-                        p.fillRect(rect.right(), rect.top() + i, 1, 1, Qt::white);
-                    }
-                }
-                p.restore();
-            }
+            if (col == curCol_ && row == curRow_) paintFocusFrame(p, rect);
         }
     }
     if (onPainted) onPainted(event->region());

@@ -1,4 +1,4 @@
-#include "set_id.h"
+#include "drop_privileges.h"
 
 #include <unistd.h>
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "classic_font.h"
 #include "jpeg_image.h"
 #include "scrolling_panel.h"
 
@@ -72,10 +73,7 @@ void TAboutForm::Build() {
     panel_ = new ScrollingPanel(this);
     panel_->setObjectName(QStringLiteral("SecretPanel1"));
     panel_->setGeometry(91, 4, 161, 125);
-    QFont panelFont(QStringLiteral("MS Sans Serif"));
-    panelFont.setPixelSize(9);
-    panelFont.setBold(true);
-    panel_->setFont(panelFont);
+    panel_->setFont(classic_font::Font(classic_font::Credits, true));
     QPalette pal = panel_->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
     panel_->setPalette(pal);

@@ -22,12 +22,8 @@ struct GameWindows {
     TForm2* form2 = nullptr;      // owned by form1
 };
 
-// Before the application object exists: screens scaled by whole factors only.
-void PrepareScaling();
 // The application's icon, and so every window's, in each size of the icon theme.
 QIcon GameIcon();
-// Sets the application's font; called by StartUp.
-void UseClassicFont();
 
 // Sets the application's icon; creates Form1 (which starts the first game), AboutForm and Form2 (which loads
 // records.gph), and shows the main window centred on the desktop.

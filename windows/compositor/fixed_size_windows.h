@@ -5,8 +5,9 @@
 // draws at its own fixed size is a protocol error, which ends the connection and with it
 // the game. So a fixed-size window takes whatever size the compositor gives it while it
 // is maximized or fullscreen, asks at once to be a normal window again, and is pinned to
-// its own size once the compositor has given that back. A modal window minimized there
-// is shown again: nothing could bring it back, and its main window would wait for it.
+// its own size once the compositor has given that back (FixedSizeGuard). A modal window
+// minimized there is shown again: nothing could bring it back, and its main window would
+// wait for it (modal_windows.h).
 #pragma once
 
 #include <QObject>
@@ -14,7 +15,8 @@
 class FixedSizeWindows : public QObject {
     Q_OBJECT
 public:
-    // Watches every window the application shows from now on.
+    // Watches every window the application shows from now on, and on Wayland the window
+    // that has the keyboard.
     static void Install();
 
 protected:

@@ -64,6 +64,7 @@ protected:
 private:
     void BuildBoard();
     void BuildStatusBar();
+    void ConnectScreenReader();
     void BuildGameMenu(QMenuBar* bar);
     void BuildOptionsMenu(QMenuBar* bar);
     void BuildAboutItem(QMenuBar* bar);

@@ -1,0 +1,45 @@
+#include "scaling.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A scale factor as a whole one: the nearest, and at least 1. Empty when `text` is no factor.
+QByteArray WholeFactor(const QByteArray& text) {
+    bool ok = false;
+    const double asked = text.trimmed().toDouble(&ok);
+    if (!ok || !(asked > 0)) return {};
+    return QByteArray::number(std::max(1.0, std::floor(asked + 0.5)));
+}
+
+}  // namespace
+
+void PrepareScaling() {
+    // The board is drawn pixel by pixel: at a fractional scale its one-pixel lines would
+    // come out one and two pixels wide by turns. Whole scales only, the nearest one, for
+    // the screen's own scale (its DPI) as for the factors the user asks for.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // The user's variable would override the policy set here. Removed, not set to Round:
+    // Qt 6.8 applies it while the application is made, and warns that it is too late.
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+    const QByteArray global = qgetenv("QT_SCALE_FACTOR");
+    if (const QByteArray whole = WholeFactor(global); !whole.isEmpty() && whole != global)
+        qputenv("QT_SCALE_FACTOR", whole);
+    // Per screen: "1.5;2" by the screens' order, or "DP-1=1.5;HDMI-1=2" by their names.
+    // A screen's factor here takes the place of its own, so it too must be whole.
+    if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
+        QList<QByteArray> entries = qgetenv("QT_SCREEN_SCALE_FACTORS").split(';');
+        for (QByteArray& entry : entries) {
+            const qsizetype eq = entry.lastIndexOf('=');
+            const QByteArray name = eq < 0 ? QByteArray() : entry.left(eq + 1);
+            const QByteArray whole = WholeFactor(entry.mid(eq + 1));
+            if (!whole.isEmpty()) entry = name + whole;
+        }
+        qputenv("QT_SCREEN_SCALE_FACTORS", entries.join(';'));
+    }
+}
+
