@@ -27,6 +27,7 @@
 #include "main_window.h"
 #include "records_window.h"
 #include "scaling.h"
+#include "game_icon.h"
 #include "startup.h"
 
 namespace {

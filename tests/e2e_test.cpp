@@ -1053,7 +1053,11 @@ TEST_F(XSessionOpenbox, FixedSizeWindowsOfferNeitherMaximizeNorResize) {
     EXPECT_TRUE(main.contains("_NET_WM_ACTION_MINIMIZE")) << main.toStdString();
     EXPECT_TRUE(main.contains("_NET_WM_ACTION_CLOSE")) << main.toStdString();
     // Several sizes of the icon for docks and task switchers, not one blown up.
-    const QString icon = Property(window, "_NET_WM_ICON");
+    // It comes once the first frame is up.
+    QString icon = Property(window, "_NET_WM_ICON");
+    for (const auto until = Clock::now() + std::chrono::seconds(30);
+         !icon.contains(QLatin1String("Icon (")) && Clock::now() < until; icon = Property(window, "_NET_WM_ICON"))
+        QThread::msleep(100);
     for (const char* size : {"16 x 16", "32 x 32", "48 x 48", "64 x 64", "128 x 128"})
         EXPECT_TRUE(icon.contains(QStringLiteral("Icon (%1)").arg(size))) << size;
 

@@ -1,33 +1,25 @@
 #include "startup.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QScreen>
 #include <algorithm>
 
 #include "about_window.h"
 #include "accessibility.h"
+#include "board_grid.h"
 #include "classic_font.h"
 #include "fixed_size_windows.h"
+#include "game_icon.h"
 #include "main_window.h"
 #include "records_window.h"
 
 GameWindows::GameWindows() = default;
 GameWindows::~GameWindows() = default;
 
-QIcon GameIcon() {
-    // Every size drawn for itself: docks and task switchers pick the one they show.
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
 std::unique_ptr<GameWindows> StartUp(const std::string& recordsPath, bool createFolder) {
     classic_font::UseForApplication();
     FixedSizeWindows::Install();
     accessibility::Install();
-    QApplication::setWindowIcon(GameIcon());
 
     auto w = std::make_unique<GameWindows>();
     w->form1 = std::make_unique<TForm1>(w->records);
@@ -44,6 +36,7 @@ std::unique_ptr<GameWindows> StartUp(const std::string& recordsPath, bool create
         main.move(std::max(0, desk.left() + (desk.width() - main.width()) / 2),
                   std::max(0, desk.top() + (desk.height() - main.height()) / 2));
     }
+    SetGameIconAfterFirstPaint(main.DrawGrid1);
     main.show();
     return w;
 }

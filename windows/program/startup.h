@@ -9,7 +9,6 @@
 class TForm1;
 class TAboutForm;
 class TForm2;
-class QIcon;
 
 struct GameWindows {
     GameWindows();
@@ -22,10 +21,9 @@ struct GameWindows {
     TForm2* form2 = nullptr;      // owned by form1
 };
 
-// The application's icon, and so every window's, in each size of the icon theme.
-QIcon GameIcon();
 
-// Sets the application's icon; creates Form1 (which starts the first game), AboutForm and Form2 (which loads
-// records.gph), and shows the main window centred on the desktop.
+// Creates Form1 (which starts the first game), AboutForm and Form2 (which loads
+// records.gph), and shows the main window centred on the desktop; sets the application's
+// icon once the board has first been painted.
 // `recordsPath` is bytes; with `createFolder` its folder is made on the first save.
 std::unique_ptr<GameWindows> StartUp(const std::string& recordsPath = "records.gph", bool createFolder = false);
