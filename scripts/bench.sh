@@ -27,15 +27,34 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT
 cd "$work"  # the game reads records.gph from here
 
-echo "== start-up, offscreen"
-QT_QPA_PLATFORM=offscreen "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
-  grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR
+# The start-up from a folder without records.gph (a new player's first start) and from one
+# with it; the floor reads no file, so it runs in the same folders.
+mkdir "$work/empty" "$work/with-file"
+(cd "$work/with-file" && QT_QPA_PLATFORM=offscreen "$top/build-bench/windows/prygunets" >/dev/null 2>&1 &
+ pid=$!; sleep 2; kill -TERM "$pid"; wait "$pid") || true
+startup() {  # PLATFORM, then what else the environment needs
+  platform="$1"; shift
+  for folder in empty with-file; do
+    echo "== start-up, $platform, $folder"
+    (cd "$work/$folder" && env "$@" QT_QPA_PLATFORM="$platform" "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
+      grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR)
+  done
+}
+startup offscreen
+if command -v valgrind >/dev/null; then
+  # Instructions to the first frame: what a busy machine's noise does not move.
+  for folder in empty with-file; do
+    for program in startup_bench startup_floor; do
+      n="$(cd "$work/$folder" && QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "$b/$program" 2>&1 | sed -n 's/.*Collected : //p')"
+      echo "instructions, offscreen, $folder: $program $n"
+    done
+  done
+fi
 
 . "$top/scripts/xvfb.sh"
 start_xvfb "$work"
-echo "== start-up, Xvfb"
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$b/measure" "$runs" -- "$b/startup_bench" -- "$b/startup_floor" 2>&1 |
-  grep -v -e XDG_RUNTIME_DIR
+startup xcb DISPLAY="$display"
 
 echo "== the records file shared, $(findmnt -n -o FSTYPE -T "$work")"
 mkdir "$work/records"

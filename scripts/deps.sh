@@ -68,7 +68,7 @@ screen_reader="orca speech-dispatcher speech-dispatcher-audio-plugins"
 file_systems="acl ntfs-3g dosfstools fusefat fuse3"
 # man-db: the install test reads the manual page as man does.
 tests="$tests $screen_reader $file_systems man-db"
-bench="libbenchmark-dev libgtest-dev xvfb xdotool dbus-daemon dbus-bin at-spi2-core python3-pyatspi $screen_reader ntfs-3g"
+bench="libbenchmark-dev libgtest-dev valgrind xvfb xdotool dbus-daemon dbus-bin at-spi2-core python3-pyatspi $screen_reader ntfs-3g"
 # The Debian package: its Build-Depends (the tests at build time included), the tools
 # that build and check it, and debootstrap for the test that installs it into a fresh
 # Debian root.
