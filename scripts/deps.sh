@@ -61,6 +61,8 @@ base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg6
 # qt6-l10n-tools (lrelease, lupdate) and qt6-tools-dev (CMake's LinguistTools package):
 # the translations are compiled by the build.
 base="$base qt6-wayland python3 qt6-l10n-tools qt6-tools-dev"
+# libwayland-dev and Qt's platform interface: the one request to the compositor Qt does not make.
+base="$base libwayland-dev qt6-base-private-dev"
 tests="weston openbox libgtest-dev xvfb xdotool x11-utils imagemagick desktop-file-utils appstream strace util-linux dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
 # A game played through Orca, its speech going to speech-dispatcher's dummy module.
 screen_reader="orca speech-dispatcher speech-dispatcher-audio-plugins"

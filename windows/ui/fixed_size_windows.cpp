@@ -5,12 +5,14 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <optional>
 
 #include "dialogs.h"
+#include "modal_hint.h"
 
 namespace {
 
@@ -64,6 +66,11 @@ private:
         if (watched == window_ && event->type() == QEvent::Hide) minimized_ = false;
         if (watched == window_ && event->type() == QEvent::Resize && restoring_)
             QTimer::singleShot(0, this, [this] { Repin(); });
+        // A tiling compositor's size, taken while the window was not pinned (on its way back
+        // from fullscreen) or reaching the window after it was pinned again: a tiled window
+        // may be smaller than its tile, and goes back to its own size.
+        if (watched == window_ && event->type() == QEvent::Resize && !saved_ && !restoring_)
+            QTimer::singleShot(0, this, [this] { KeepOwnSize(); });
         return false;
     }
 
@@ -81,6 +88,12 @@ private:
     void ShowAgainOnTop() {
         auto* dialog = qobject_cast<QDialog*>(window_);
         if (minimized_ && dialog && dialogs::ShowAgain(*dialog)) minimized_ = false;
+    }
+
+    void KeepOwnSize() {
+        const QSize own = window_->minimumSize();
+        if (saved_ || restoring_ || (handle_->windowStates() & Large) || own != window_->maximumSize()) return;
+        if (window_->size() != own) window_->resize(own);
     }
 
     void Unpin() {
@@ -174,6 +187,35 @@ void KeepModalActive(QWindow* focused) {
     });
 }
 
+// Qt 6.4 takes an output's new scale (1 to 2) only for a window it makes after the change:
+// the windows already made would go on drawing at the old one, blurred. (Later versions
+// redraw at once, and find nothing to do here.) A window still at another scale than its
+// screen's is made again: at once when hidden, and a shown one is hidden and shown again
+// once no modal window is open (hiding a main window would hide and end its dialog too).
+bool AtOldScale(const QWidget* w) {
+    const QWindow* h = w->windowHandle();
+    return h && h->handle() && h->screen() && h->devicePixelRatio() != h->screen()->devicePixelRatio();
+}
+
+void MakeAgainAtNewScale() {
+    if (QApplication::activeModalWidget()) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!AtOldScale(w)) continue;
+        const bool shown = w->isVisible();
+        if (shown) w->hide();
+        w->windowHandle()->destroy();
+        if (shown) w->show();
+    }
+}
+
+// Once the toolkit has had its chance.
+void RedrawAtNewScale() { QTimer::singleShot(500, qApp, MakeAgainAtNewScale); }
+
+void WatchScreen(QScreen* screen) {
+    // A new scale changes the screen's size in logical pixels.
+    QObject::connect(screen, &QScreen::geometryChanged, qApp, RedrawAtNewScale);
+}
+
 }  // namespace
 
 void FixedSizeWindows::Install() {
@@ -182,17 +224,23 @@ void FixedSizeWindows::Install() {
     watcher = new FixedSizeWindows;
     watcher->setParent(qApp);
     qApp->installEventFilter(watcher);
-    if (OnWayland()) QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watcher, KeepModalActive);
+    if (!OnWayland()) return;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watcher, KeepModalActive);
+    for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, watcher, WatchScreen);
 }
 
 bool FixedSizeWindows::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
         watched->setProperty(HadKeyboard, false);
+        if (OnWayland()) QTimer::singleShot(0, qApp, MakeAgainAtNewScale);
+    }
     if (event->type() != QEvent::Show) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget->isWindow() || !widget->windowHandle()) return false;
     if (widget->windowHandle()->property("prygunetsPinned").toBool()) return false;
     widget->windowHandle()->setProperty("prygunetsPinned", true);
     new Guard(widget);
+    modal_hint::Watch(*widget->windowHandle());
     return false;
 }
