@@ -248,7 +248,7 @@ protected:
         if (GetParam() == Compositor::Sway)
             RunTool("swaymsg", {"seat", "-", "cursor", "set", "1020", "4"}, tools);
         else
-            RunTool("xdotool", {"mousemove", "--sync", "1020", "4"}, tools);
+            RunTool("xdotool", {"mousemove", "1020", "4"}, tools);  // --sync would wait for a motion when already there
         QThread::msleep(300);
         return Screenshot();
     }
