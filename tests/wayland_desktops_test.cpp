@@ -293,6 +293,8 @@ protected:
         const QString file = dir.filePath(QStringLiteral("script%1.js").arg(++n));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Windows(): KWin 5 lists them with clientList(), KWin 6 with windowList().
+        f.write("function Windows() { return workspace.windowList ? workspace.windowList() : workspace.clientList(); }\n");
         f.write(code.toUtf8());
         f.close();
         QProcessEnvironment env = tools;
@@ -311,7 +313,7 @@ protected:
     // KWin's own word on where a window's frame is, by its title.
     QRect KWinFrame(const QString& title) {
         const QString tag = QStringLiteral("prygunets-frame-%1").arg(++frames);
-        KWinScript(QStringLiteral("for (const c of workspace.clientList()) if (c.caption == '%1') { const g = c.frameGeometry;"
+        KWinScript(QStringLiteral("for (const c of Windows()) if (c.caption == '%1') { const g = c.frameGeometry;"
                                   " print('%2', g.x, g.y, g.width, g.height); }").arg(title, tag));
         QFile f(dir.filePath("compositor.log"));
         if (!f.open(QIODevice::ReadOnly)) return {};
@@ -406,7 +408,7 @@ TEST_P(WaylandDesktop, DialogMinimizedByTheCompositorComesBack) {
     for (const char* open : {"ctrl+r", "ctrl+a"}) {
         SCOPED_TRACE(open);
         Key(open);
-        KWinScript("for (const c of workspace.clientList()) if (c.caption != 'Прыгунец!') c.minimized = true;");
+        KWinScript("for (const c of Windows()) if (c.caption != 'Прыгунец!') c.minimized = true;");
         QThread::msleep(1000);
         Key("Escape");  // closes the dialog, once it has the keyboard again
     }
@@ -451,7 +453,8 @@ TEST_P(WaylandDesktop, DialogsOpenCentredOnTheMainWindow) {
         }
         if (frame < 0) frame = seen.width() - d.clientWidth;
         const int centre = seen.left() + (d.clientWidth + frame) / 2;
-        EXPECT_LE(std::abs(centre - main.center().x()), 3)
+        // (KWin 6 puts a dialog three or four pixels right of the centre; beside the main window is tens off.)
+        EXPECT_LE(std::abs(centre - main.center().x()), 6)
             << "main window " << main.left() << ".." << main.right() << ", the dialog from " << seen.left()
             << ", " << d.clientWidth + frame << " wide, seen below the main window's title bar " << seen.left()
             << ".." << seen.right() << " × " << seen.top() << ".." << seen.bottom();
@@ -489,7 +492,9 @@ TEST_P(WaylandDesktop, TiledAndFullscreenKeepsItsOwnSize) {
                 sizes += line + '\n';
         EXPECT_EQ(LastBufferSize(Log()), "400x197") << "the game took the compositor's size:\n" << sizes.right(1500).toStdString();
     }
-    Click(*board + QPoint(50, 165));
+    // Where the tile put the window differs between sway's versions: it is given the keys so.
+    RunTool("swaymsg", {"[title=\"Прыгунец!\"] focus"}, tools);
+    QThread::msleep(500);
     Key("Escape");
     Ends();
 }
@@ -513,7 +518,9 @@ TEST_P(WaylandDesktop, ScaleChangedWhileRunningRedraws) {
         return made.toStdString();
     };
     Key("Escape");  // closes the records
-    EXPECT_TRUE(WaitFor([&] { return after().contains("set_buffer_scale(2)") && after().contains(", 800, 394, "); }))
+    // Qt 6.4 sets a buffer scale; Qt 6.8 scales through a viewport (wp_fractional_scale_v1).
+    auto twice = [&] { return after().contains("set_buffer_scale(2)") || after().contains("set_destination(400, 197)"); };
+    EXPECT_TRUE(WaitFor([&] { return twice() && after().contains(", 800, 394, "); }))
         << "the main window was not drawn again at twice its 400 × 197:\n" << pictures();
     Key("ctrl+r");
     EXPECT_TRUE(WaitFor([&] { return after().contains(", 548, 530, "); }))
