@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "dialogs.h"
+#ifdef PRYGUNETS_MODAL_HINT
 #include "modal_hint.h"
+#endif
 
 namespace {
 
@@ -241,6 +243,8 @@ bool FixedSizeWindows::eventFilter(QObject* watched, QEvent* event) {
     if (widget->windowHandle()->property("prygunetsPinned").toBool()) return false;
     widget->windowHandle()->setProperty("prygunetsPinned", true);
     new Guard(widget);
+#ifdef PRYGUNETS_MODAL_HINT  // Qt 6.8 and later say it themselves
     modal_hint::Watch(*widget->windowHandle());
+#endif
     return false;
 }
