@@ -310,6 +310,17 @@ protected:
         call("unloadScript", {"string:" + name});
     }
 
+    // Whether KWin finds a window for which `condition` (on `c`) holds: "true" or "false".
+    QByteArray KWinSays(const QString& condition) {
+        const QString tag = QStringLiteral("prygunets-says-%1").arg(++frames);
+        KWinScript(QStringLiteral("let found = false; for (const c of Windows()) if (%1) found = true; print('%2', found);")
+                       .arg(condition, tag));
+        QFile f(dir.filePath("compositor.log"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (const qsizetype at = line.indexOf(tag.toUtf8() + ' '); at >= 0) return line.mid(at + tag.size() + 1).trimmed();
+        return {};
+    }
     // KWin's own word on where a window's frame is, by its title.
     QRect KWinFrame(const QString& title) {
         const QString tag = QStringLiteral("prygunets-frame-%1").arg(++frames);
@@ -410,6 +421,12 @@ TEST_P(WaylandDesktop, DialogMinimizedByTheCompositorComesBack) {
         Key(open);
         KWinScript("for (const c of Windows()) if (c.caption != 'Прыгунец!') c.minimized = true;");
         QThread::msleep(1000);
+        // KWin 6 minimizes the main window with its dialog, as X11's window managers do: the
+        // player brings both back from the task bar, which a script stands in for here.
+        if (KWinSays("c.caption == 'Прыгунец!' && c.minimized") == "true") {
+            KWinScript("for (const c of Windows()) if (c.caption == 'Прыгунец!') { c.minimized = false; workspace.activeWindow = c; }");
+            QThread::msleep(1000);
+        }
         Key("Escape");  // closes the dialog, once it has the keyboard again
     }
     Key("Escape");
