@@ -56,6 +56,19 @@ liberation() {
     *) echo fonts-liberation ;;
   esac
 }
+# Qt before 6.8 (Debian 12's 6.4) does not tell the compositor that a dialog is modal: the
+# game does, through libwayland-client and Qt's platform interface (its private headers).
+modal_hint() {
+  v="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
+  [ -n "$v" ] || v="$(apt-cache policy qt6-base-dev 2>/dev/null | sed -n 's/^ *Candidate: //p' | head -n 1)"
+  if [ -n "$v" ] && [ "$v" != "(none)" ]; then
+    if dpkg --compare-versions "$v" lt 6.8; then echo libwayland-dev qt6-base-private-dev; fi
+    return
+  fi
+  case "$(sed -n 's/^VERSION_ID="\{0,1\}\([0-9]*\).*/\1/p' /etc/os-release 2>/dev/null)" in
+    12) echo libwayland-dev qt6-base-private-dev ;;
+  esac
+}
 base="cmake make g++ pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libjpeg62-turbo-dev fonts-dejavu-core"
 # qt6-wayland: a Wayland session gets a native window. python3: the build draws the icons.
 # qt6-l10n-tools (lrelease, lupdate) and qt6-tools-dev (CMake's LinguistTools package):
@@ -83,7 +96,7 @@ sanitized() {
 # The names that depend on the release are looked up each time: after apt's first update
 # they may differ from what could be known before it.
 wanted() {
-  b="$base $(liberation)"
+  b="$base $(liberation) $(modal_hint)"
   case "$1" in
     run) echo "$b" ;;
     test) echo "$b $tests $(sanitized)" ;;

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,8 +19,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #ifndef PRYGUNETS_BINARY
 #error "PRYGUNETS_BINARY must name the game's executable"
@@ -76,6 +83,7 @@ protected:
         else
             StartNested();
         if (IsSkipped() || HasFatalFailure()) return;
+        if (GetParam() == Compositor::Mutter) desktop = ParkedShot();  // where windows are is seen only there
 
         QProcessEnvironment env = Plain();
         env.insert("HOME", dir.path());
@@ -140,6 +148,7 @@ protected:
             args = {"--nested", "--wayland", "--no-x11", "--wayland-display=" + socket};
         } else {
             program = "kwin_wayland";
+            env.insert("QT_LOGGING_RULES", "kwin_scripting=true");  // a script's print() in its log
             args = {"--x11-display", display, "--socket", socket, "--no-lockscreen", "--width", "1024", "--height", "768"};
             // A kernel that withholds the binary's file capability refuses to start it (root in a
             // container): a copy without it, mounted where KWin insists on finding itself.
@@ -234,6 +243,29 @@ protected:
         return QImage(file).convertToFormat(QImage::Format_RGB32);
     }
 
+    // The screen with the pointer in a corner no window takes.
+    QImage ParkedShot() {
+        if (GetParam() == Compositor::Sway)
+            RunTool("swaymsg", {"seat", "-", "cursor", "set", "1020", "4"}, tools);
+        else
+            RunTool("xdotool", {"mousemove", "1020", "4"}, tools);  // --sync would wait for a motion when already there
+        QThread::msleep(300);
+        return Screenshot();
+    }
+    // Where two screenshots differ, from row `top` down (mutter's background gradient comes
+    // out a step lighter or darker when it is drawn again: no change).
+    static QRect Changed(const QImage& before, const QImage& after, int top = 0) {
+        QRect r;
+        for (int y = std::max(0, top); y < std::min(before.height(), after.height()); ++y)
+            for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+                const QRgb a = reinterpret_cast<const QRgb*>(before.constScanLine(y))[x];
+                const QRgb b = reinterpret_cast<const QRgb*>(after.constScanLine(y))[x];
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 6)
+                    r |= QRect(x, y, 1, 1);
+            }
+        return r;
+    }
+
     void Click(QPoint at) {
         if (GetParam() == Compositor::Sway) {
             RunTool("swaymsg", {"seat", "-", "cursor", "set", QString::number(at.x()), QString::number(at.y())}, tools);
@@ -261,6 +293,8 @@ protected:
         const QString file = dir.filePath(QStringLiteral("script%1.js").arg(++n));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Windows(): KWin 5 lists them with clientList(), KWin 6 with windowList().
+        f.write("function Windows() { return workspace.windowList ? workspace.windowList() : workspace.clientList(); }\n");
         f.write(code.toUtf8());
         f.close();
         QProcessEnvironment env = tools;
@@ -274,6 +308,48 @@ protected:
         call("start", {});
         QThread::msleep(300);
         call("unloadScript", {"string:" + name});
+    }
+
+    // Whether KWin finds a window for which `condition` (on `c`) holds: "true" or "false".
+    QByteArray KWinSays(const QString& condition) {
+        const QString tag = QStringLiteral("prygunets-says-%1").arg(++frames);
+        KWinScript(QStringLiteral("let found = false; for (const c of Windows()) if (%1) found = true; print('%2', found);")
+                       .arg(condition, tag));
+        QFile f(dir.filePath("compositor.log"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (const qsizetype at = line.indexOf(tag.toUtf8() + ' '); at >= 0) return line.mid(at + tag.size() + 1).trimmed();
+        return {};
+    }
+    // KWin's own word on where a window's frame is, by its title.
+    QRect KWinFrame(const QString& title) {
+        const QString tag = QStringLiteral("prygunets-frame-%1").arg(++frames);
+        KWinScript(QStringLiteral("for (const c of Windows()) if (c.caption == '%1') { const g = c.frameGeometry;"
+                                  " print('%2', g.x, g.y, g.width, g.height); }").arg(title, tag));
+        QFile f(dir.filePath("compositor.log"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (const qsizetype at = line.indexOf(tag.toUtf8() + ' '); at >= 0) {
+                const QList<QByteArray> n = line.mid(at + tag.size() + 1).trimmed().split(' ');
+                if (n.size() == 4) return QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+            }
+        return {};
+    }
+    int frames = 0;
+    // sway's: the rectangle of the node of that title, its borders included.
+    QRect SwayFrame(const QString& title) {
+        const QJsonDocument tree = QJsonDocument::fromJson(RunTool("swaymsg", {"-t", "get_tree", "-r"}, tools));
+        std::function<QRect(const QJsonObject&)> find = [&](const QJsonObject& node) -> QRect {
+            if (node.value("name").toString() == title) {
+                const QJsonObject r = node.value("rect").toObject();
+                return QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(), r.value("height").toInt());
+            }
+            for (const char* kids : {"nodes", "floating_nodes"})
+                for (const QJsonValue& kid : node.value(kids).toArray())
+                    if (const QRect found = find(kid.toObject()); found.isValid()) return found;
+            return {};
+        };
+        return find(tree.object());
     }
 
     // The top-left of the board's inner area: the corner inside its sunken border.
@@ -309,6 +385,7 @@ protected:
     }
 
     std::optional<QPoint> board;
+    QImage desktop;  // before the game
 };
 
 // A click on the main window while a dialog is open gives the compositor's keyboard to
@@ -342,11 +419,131 @@ TEST_P(WaylandDesktop, DialogMinimizedByTheCompositorComesBack) {
     for (const char* open : {"ctrl+r", "ctrl+a"}) {
         SCOPED_TRACE(open);
         Key(open);
-        KWinScript("for (const c of workspace.clientList()) if (c.caption != 'Прыгунец!') c.minimized = true;");
+        KWinScript("for (const c of Windows()) if (c.caption != 'Прыгунец!') c.minimized = true;");
         QThread::msleep(1000);
+        // KWin 6 minimizes the main window with its dialog, as X11's window managers do: the
+        // player brings both back from the task bar, which a script stands in for here.
+        if (KWinSays("c.caption == 'Прыгунец!' && c.minimized") == "true") {
+            KWinScript("for (const c of Windows()) if (c.caption == 'Прыгунец!') { c.minimized = false; workspace.activeWindow = c; }");
+            QThread::msleep(1000);
+        }
         Key("Escape");  // closes the dialog, once it has the keyboard again
     }
     Key("Escape");
+    Ends();
+}
+
+// The records and About windows open centred across the main window and over it, not
+// beside it: mutter places them so only when told they are its modal dialogs.
+TEST_P(WaylandDesktop, DialogsOpenCentredOnTheMainWindow) {
+    Click(*board + QPoint(50, 165));
+    struct Dialog {
+        const char* open;
+        const char* title;
+        int clientWidth;
+    };
+    int frame = -1;  // how much wider than its client area a dialog's frame shows, from the records window
+    for (const Dialog& d : {Dialog{"ctrl+r", "Рекорды", 274}, Dialog{"ctrl+a", "О Программе", 258}}) {
+        SCOPED_TRACE(d.open);
+        const QImage before = ParkedShot();
+        QRect main = Changed(desktop, before);
+        const QByteArray titled = QByteArray("set_title(\"") + d.title + "\")";
+        const qsizetype shown = Log().count(titled);
+        Key(d.open);
+        ASSERT_TRUE(WaitFor([&] { return Log().count(titled) > shown; })) << "the window never opened";
+        QThread::msleep(1500);
+        // mutter tells no client where windows are: the screen shows it, below the main
+        // window's title bar, which only turns inactive. The records window reaches below the
+        // main window, where all its width shows; the About window lies on the main window's
+        // grey, and only its left edge shows, against the board. KWin and sway are asked
+        // (their frames and borders change with the active window).
+        QRect seen = Changed(before, ParkedShot(), board->y());
+        ASSERT_FALSE(seen.isEmpty()) << "the window never showed";
+        if (GetParam() != Compositor::Mutter) {
+            auto frameOf = [&](const QString& title) {
+                return GetParam() == Compositor::KWin ? KWinFrame(title) : SwayFrame(title);
+            };
+            main = frameOf("Прыгунец!");
+            seen = frameOf(QString::fromUtf8(d.title));
+            frame = seen.width() - d.clientWidth;
+            ASSERT_TRUE(main.isValid() && seen.isValid()) << "the compositor never told where the windows are";
+        }
+        if (frame < 0) frame = seen.width() - d.clientWidth;
+        const int centre = seen.left() + (d.clientWidth + frame) / 2;
+        // (KWin 6 puts a dialog three or four pixels right of the centre; beside the main window is tens off.)
+        EXPECT_LE(std::abs(centre - main.center().x()), 6)
+            << "main window " << main.left() << ".." << main.right() << ", the dialog from " << seen.left()
+            << ", " << d.clientWidth + frame << " wide, seen below the main window's title bar " << seen.left()
+            << ".." << seen.right() << " × " << seen.top() << ".." << seen.bottom();
+        EXPECT_LT(seen.top(), main.bottom()) << "the dialog opened below the main window";
+        Key("Escape");
+        QRect left;
+        ASSERT_TRUE(WaitFor([&] { return (left = Changed(before, ParkedShot(), board->y())).isEmpty(); }))
+            << "the window never closed: still changed " << left.left() << ".." << left.right() << " × "
+            << left.top() << ".." << left.bottom();
+    }
+    Key("Escape");
+    Ends();
+}
+
+// The size of the game's last new picture, as it told the compositor ("400x197").
+QByteArray LastBufferSize(const QByteArray& log) {
+    const qsizetype at = log.lastIndexOf("create_buffer(");
+    if (at < 0) return {};
+    const QList<QByteArray> args = log.mid(at, log.indexOf(')', at) - at).split(',');
+    return args.size() < 4 ? QByteArray() : args[2].trimmed() + 'x' + args[3].trimmed();
+}
+
+// sway tiles a window and makes it fullscreen when told to: the game turns fullscreen
+// down and keeps its own size in the tile, drawn in the tile's corner.
+TEST_P(WaylandDesktop, TiledAndFullscreenKeepsItsOwnSize) {
+    if (GetParam() != Compositor::Sway) GTEST_SKIP() << Name(GetParam()) << " tiles no window";
+    ASSERT_EQ(LastBufferSize(Log()), "400x197");
+    for (const char* command : {"floating disable", "fullscreen enable"}) {
+        SCOPED_TRACE(command);
+        RunTool("swaymsg", {"[title=\"Прыгунец!\"] " + QString::fromLatin1(command)}, tools);
+        QThread::msleep(3000);  // the compositor's sizes, and the game's answers
+        QByteArray sizes;
+        for (const QByteArray& line : Log().split('\n'))
+            if (line.contains("toplevel@") || line.contains("set_window_geometry") || line.contains("create_buffer"))
+                sizes += line + '\n';
+        EXPECT_EQ(LastBufferSize(Log()), "400x197") << "the game took the compositor's size:\n" << sizes.right(1500).toStdString();
+    }
+    // Where the tile put the window differs between sway's versions: it is given the keys so.
+    RunTool("swaymsg", {"[title=\"Прыгунец!\"] focus"}, tools);
+    QThread::msleep(500);
+    Key("Escape");
+    Ends();
+}
+
+// The output's scale goes from 1 to 2 while the records window is open: once it is closed,
+// the main window is drawn again at twice the pixels, the records window too when opened
+// again, and the game goes on with the keys.
+TEST_P(WaylandDesktop, ScaleChangedWhileRunningRedraws) {
+    if (GetParam() != Compositor::Sway) GTEST_SKIP() << "only sway's output scale is changed here (by swaymsg)";
+    Click(*board + QPoint(50, 165));
+    Key("ctrl+r");
+    ASSERT_TRUE(WaitFor([&] { return Log().contains("set_title(\"Рекорды\")"); })) << "the records never opened";
+    QThread::msleep(1000);
+    RunTool("swaymsg", {"output", "HEADLESS-1", "scale", "2"}, tools);
+    ASSERT_TRUE(WaitFor([&] { return Log().contains(".scale(2)"); })) << "sway never told the new scale";
+    auto after = [&] { return Log().mid(Log().indexOf(".scale(2)")); };
+    auto pictures = [&] {
+        QByteArray made;
+        for (const QByteArray& line : after().split('\n'))
+            if (line.contains("create_buffer") || line.contains("set_buffer_scale")) made += line + '\n';
+        return made.toStdString();
+    };
+    Key("Escape");  // closes the records
+    // Qt 6.4 sets a buffer scale; Qt 6.8 scales through a viewport (wp_fractional_scale_v1).
+    auto twice = [&] { return after().contains("set_buffer_scale(2)") || after().contains("set_destination(400, 197)"); };
+    EXPECT_TRUE(WaitFor([&] { return twice() && after().contains(", 800, 394, "); }))
+        << "the main window was not drawn again at twice its 400 × 197:\n" << pictures();
+    Key("ctrl+r");
+    EXPECT_TRUE(WaitFor([&] { return after().contains(", 548, 530, "); }))
+        << "the records window, opened again, was not drawn at twice its 274 × 265:\n" << pictures();
+    Key("Escape");
+    Key("Escape");  // ends the game
     Ends();
 }
 

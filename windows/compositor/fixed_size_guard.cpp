@@ -39,6 +39,11 @@ bool FixedSizeGuard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Hide) minimized_ = false;
     if (watched == window_ && event->type() == QEvent::Resize && restoring_)
         QTimer::singleShot(0, this, [this] { Repin(); });
+    // A tiling compositor's size, taken while the window was not pinned (on its way back
+    // from fullscreen) or reaching the window after it was pinned again: a tiled window
+    // may be smaller than its tile, and goes back to its own size.
+    if (watched == window_ && event->type() == QEvent::Resize && !saved_ && !restoring_)
+        QTimer::singleShot(0, this, [this] { KeepOwnSize(); });
     return false;
 }
 
@@ -71,6 +76,12 @@ void FixedSizeGuard::Minimized() {
 void FixedSizeGuard::ShowAgainOnTop() {
     auto* dialog = qobject_cast<QDialog*>(window_);
     if (minimized_ && dialog && modal::ShowAgain(*dialog)) minimized_ = false;
+}
+
+void FixedSizeGuard::KeepOwnSize() {
+    const QSize own = window_->minimumSize();
+    if (saved_ || restoring_ || (handle_->windowStates() & Large) || own != window_->maximumSize()) return;
+    if (window_->size() != own) window_->resize(own);
 }
 
 void FixedSizeGuard::Unpin() {

@@ -1,5 +1,6 @@
 // One fixed-size window's size constraints, taken off while the compositor may hand it a
-// maximized or fullscreen size, and put back once it has given the normal state back.
+// maximized or fullscreen size, and put back once it has given the normal state back; a
+// size a tiling compositor hands it otherwise is not kept.
 // Also sees a modal window minimized on Wayland, and has it shown again (modal_windows.h).
 #pragma once
 
@@ -28,6 +29,7 @@ private:
     void StateGiven();
     void Minimized();
     void ShowAgainOnTop();
+    void KeepOwnSize();
     void Unpin();
     void Restored();
     void Repin();

@@ -7,7 +7,8 @@
 // is maximized or fullscreen, asks at once to be a normal window again, and is pinned to
 // its own size once the compositor has given that back (FixedSizeGuard). A modal window
 // minimized there is shown again: nothing could bring it back, and its main window would
-// wait for it (modal_windows.h).
+// wait for it (modal_windows.h). A window left at an output's old scale is made again at
+// the new one (new_scale.h).
 #pragma once
 
 #include <QObject>

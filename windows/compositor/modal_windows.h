@@ -13,6 +13,9 @@
 // ShowAgain hides the window, which ends its exec() (every Qt does so), and Exec runs it
 // again as a new surface: still modal, not minimized, with the keyboard. Under X11 the
 // window manager keeps a modal window above and active, and none of this runs.
+// xdg-shell itself has no word for a modal dialog: Qt 6.8 tells the compositor through
+// xdg_dialog_v1; with Qt 6.4 FixedSizeWindows marks each one modal through gtk_shell1
+// (modal_hint.h), which mutter needs to centre it on its main window.
 #pragma once
 
 class QDialog;
