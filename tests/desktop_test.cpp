@@ -23,17 +23,15 @@
 #include "command_line.h"
 #include "dialogs.h"
 #include "fixed_size_windows.h"
-#include "modal_windows.h"
+#include "game_icon.h"
+#include "game_windows.h"
 #include "main_window.h"
+#include "modal_windows.h"
 #include "records_window.h"
 #include "scaling.h"
-#include "game_icon.h"
 #include "startup.h"
 
 namespace {
-
-// How long a window may take to show: generous, since a busy machine is slow, not broken.
-constexpr int WindowWaitMs = 30000;
 
 struct Line {
     std::vector<const char*> args;
@@ -132,24 +130,11 @@ TEST(IconTest, EverySizeOfTheTheme) {
 
 namespace {
 
-struct Desktop : ::testing::Test {
-    QTemporaryDir dir;
-    records::RecordsTable table{};
-    std::unique_ptr<TForm1> form1;
-    TAboutForm* about = nullptr;
-    TForm2* form2 = nullptr;
-
+struct Desktop : ::testing::Test, WindowsUnderTest {
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
         FixedSizeWindows::Install();
-        form1 = std::make_unique<TForm1>(table);
-        about = new TAboutForm(form1.get());
-        form2 = new TForm2(table, form1.get(), B(dir.filePath("records.gph")));
+        ASSERT_TRUE(MakeWindows(false));
         form2->SetReportToStandardError(true);
-        form1->setAboutWindow(about);
-        form1->setRecordsWindow(form2);
-        form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get(), WindowWaitMs));
     }
     void TearDown() override {
         if (form1) form1->hide();

@@ -27,6 +27,7 @@
 #include "about_window.h"
 #include "board_grid.h"
 #include "byte_path.h"
+#include "game_windows.h"
 #include "command_line.h"
 #include "knight_paths.h"
 #include "main_window.h"
@@ -61,38 +62,18 @@ QStringList ButtonTexts(QWidget* w) {
     return out;
 }
 
-struct InLanguage : ::testing::TestWithParam<const char*> {
-    QTemporaryDir dir;
-    QString path;
-    records::RecordsTable table{};
-    std::unique_ptr<TForm1> form1;
-    TAboutForm* about = nullptr;
-    TForm2* form2 = nullptr;
+struct InLanguage : ::testing::TestWithParam<const char*>, WindowsUnderTest {
     ModalDriver driver;
 
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
         ASSERT_EQ(translations::Install(QString::fromLatin1(GetParam()), Folder), QString::fromLatin1(GetParam()))
             << "no translation in " << Folder.toStdString();
-        path = dir.filePath("records.gph");
-        form1 = std::make_unique<TForm1>(table);
-        about = new TAboutForm(form1.get());
-        form2 = new TForm2(table, form1.get(), B(path));
-        form1->setAboutWindow(about);
-        form1->setRecordsWindow(form2);
-        form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
-        form1->DrawGrid1->setFocus();
+        ASSERT_TRUE(MakeWindows(false));
     }
     void TearDown() override {
         EXPECT_TRUE(driver.Done()) << "an expected window never opened";
         form1.reset();
         translations::Uninstall();
-    }
-    game::Game& G() { return form1->Game(); }
-    void Click(int col, int row) {
-        QTest::mouseClick(form1->DrawGrid1, Qt::LeftButton, {},
-                          QPoint(BoardGrid::Border + 31 * col + 15, BoardGrid::Border + 31 * row + 15));
     }
 };
 

@@ -31,6 +31,7 @@
 #include "board_grid.h"
 #include "jpeg_image.h"
 #include "byte_path.h"
+#include "game_windows.h"
 #include "knight_paths.h"
 #include "lock_holder.h"
 #include "main_window.h"
@@ -40,9 +41,6 @@
 #include "status_bar.h"
 
 namespace {
-
-// How long a window may take to show: generous, since a busy machine is slow, not broken.
-constexpr int WindowWaitMs = 30000;
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -58,50 +56,22 @@ void PressOk(QWidget* w) {
     QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Return); });
 }
 
-struct Windows : ::testing::Test {
-    QTemporaryDir dir;
-    QString path;
-    records::RecordsTable table{};
-    std::unique_ptr<TForm1> form1;
-    TAboutForm* about = nullptr;
-    TForm2* form2 = nullptr;
+struct Windows : ::testing::Test, WindowsUnderTest {
     ModalDriver driver;
 
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("records.gph");
-        Create();
-    }
-    void Create() {
-        form1 = std::make_unique<TForm1>(table);
-        about = new TAboutForm(form1.get());
-        form2 = new TForm2(table, form1.get(), B(path));
-        form1->setAboutWindow(about);
-        form1->setRecordsWindow(form2);
-        form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get(), WindowWaitMs));
-        form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get(), WindowWaitMs));
-        form1->DrawGrid1->setFocus();
-    }
+    void SetUp() override { Create(); }
+    void Create() { ASSERT_TRUE(MakeWindows()); }
     void TearDown() override {
-        EXPECT_TRUE(driver.Done()) << "a expected window never opened";
+        EXPECT_TRUE(driver.Done()) << "an expected window never opened";
         if (form1 && form1->isVisible()) {
             // Closing saves; the test's folder is writable unless the test said otherwise.
             driver.Then([](QWidget* w) { PressOk(w); });
             form1->hide();
         }
     }
-    game::Game& G() { return form1->Game(); }
     void StartCorner(int n) {
         G().SetStartMode(game::StartCorner);
         G().SetBoardSize(n);
-    }
-    QPoint CellCentre(int col, int row) const {
-        return {BoardGrid::Border + 31 * col + 15, BoardGrid::Border + 31 * row + 15};
-    }
-    void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form1->DrawGrid1, button, {}, CellCentre(col, row));
     }
     void Key(int key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(form1->DrawGrid1, Qt::Key(key), mods); }
 };
