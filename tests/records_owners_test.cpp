@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "byte_path.h"
+#include "lock_holder.h"
 #include "records_file.h"
 #include "records_table.h"
 
@@ -267,5 +269,53 @@ TEST_F(RecordsOwners, FolderThatMayNotBeReadStillServesItsFile) {
         EXPECT_EQ(Stat(path).st_uid, Nobody);
         ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
         ASSERT_EQ(::chown(dir.c_str(), Nobody, NoGroup), 0);
+    }
+}
+
+// Only a user who may write the records can hold up their saves: root's 0600 file in
+// root's 0755 folder, which anybody may open. Nobody's locks, shared or exclusive, on the
+// folder (they cannot open the file) leave root's save free; another game of root's,
+// holding the file's lock as a save does, still holds it up. Each holder keeps its locks
+// until the save has returned: a save that waited for them would fail at the wait's bound.
+TEST_F(RecordsOwners, OnlyWhoMayWriteTheFileHoldsUpItsSaves) {
+    ASSERT_EQ(::chown(dir.c_str(), 0, 0), 0);
+    const std::string path = In("records.gph");
+    struct Case {
+        const char* who;
+        std::vector<std::string> paths;
+        int how;
+        uid_t user;
+        bool holdsUp;
+    } cases[] = {
+        {"nobody, shared", {dir, path}, LOCK_SH, Nobody, false},
+        {"nobody, exclusive", {dir, path}, LOCK_EX, Nobody, false},
+        {"another game of root's", {path}, LOCK_EX, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        Write(path, Pattern(records::RecordsFileSize, 4), 0600, 0, 0);
+        records::RecordsFile file(path);
+        RecordsTable t = records::FreshTable();
+        ASSERT_TRUE(file.Load(t));
+        t.At(1, 1).SetMoves(4321);
+        {
+            LockHolder holder(c.paths, c.how, c.user);
+            ASSERT_TRUE(holder.Held());
+            if (c.user == Nobody) {
+                EXPECT_TRUE(holder.Locked(0)) << "nobody could not lock the folder";
+                EXPECT_FALSE(holder.Locked(1)) << "nobody opened root's 0600 file";
+            } else {
+                EXPECT_TRUE(holder.Locked(0));
+            }
+            EXPECT_EQ(file.Save(t), !c.holdsUp);
+        }
+        EXPECT_TRUE(file.Save(t));
+        QByteArray expected = Pattern(records::RecordsFileSize, 4);
+        expected[32] = static_cast<char>(4321 & 0xFF);
+        expected[33] = static_cast<char>(4321 >> 8);
+        EXPECT_EQ(ReadAll(path), expected);
+        const struct stat st = Stat(path);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
     }
 }

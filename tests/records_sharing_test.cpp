@@ -174,7 +174,7 @@ TEST_F(Shared, ClearThatFailedToSaveKeepsLaterRecords) {
     ASSERT_TRUE(records::SaveRecords(t, path));
     Game a(path), b(path);
     {
-        LockHolder holder({B(dir.path())});
+        LockHolder holder({path});
         ASSERT_TRUE(holder.Held());
         a.file.Clear(a.table);
         EXPECT_FALSE(a.file.Save(a.table));
@@ -320,7 +320,7 @@ TEST_F(Shared, LockWaitIsBoundedAndEndsOnASignal) {
     RecordsTable t = records::FreshTable();
     ASSERT_TRUE(records::SaveRecords(t, path));
     Game game(path);
-    LockHolder holder({B(dir.path())});  // the lock is the folder's
+    LockHolder holder({path});  // the lock is the file's
     ASSERT_TRUE(holder.Held());
     Enter(game.table, 1, "Waiting", 3);
 

@@ -1,9 +1,9 @@
-// The records' lock: flock on the folder that holds the file, shared to read, exclusive
-// to save. The folder, not the file: a save replaces the file, so a lock on it would be
-// left behind on the old one, and file systems without inode numbers (FAT through FUSE)
-// cannot tell the new file from the old. The folder stays. The file is locked as well,
-// after the folder, for a game that may not read the folder and so cannot lock it; that
-// one judges, once it holds the file's lock, whether the name still leads to that file.
+// The records' lock: flock on the records file itself, shared to read, exclusive to
+// save, so that only a user who may open the file can hold up its saves (not anybody who
+// may read its folder). A save replaces the file by rename and leaves the lock on the
+// old one: whoever takes it judges, once it holds it, whether the name still leads to
+// that file, and otherwise looks again (open_locked.cpp). Before the file exists, a first
+// save locks the folder instead; through FUSE every read and save locks the folder first.
 #pragma once
 
 namespace records::detail {

@@ -77,7 +77,9 @@ Outcome OpenTarget(Opened& o, int how) {
         return Outcome::Done;
     }
     if (Lock(o.fd.get(), how) == Locked::No) return Outcome::Done;
-    // Another program (a sync tool) may have put a new file under the name meanwhile.
+    // A save replaces the file by rename, leaving the lock on the old one: only a lock on
+    // the file the name still leads to counts. Another game's save or a sync tool may
+    // have put a new file there meanwhile.
     struct stat now {};
     if (::fstatat(t.folder.get(), t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, o.st))
         return Outcome::Again;
@@ -97,8 +99,15 @@ Opened OpenLocked(const std::string& path, int how) {
             o.kind = o.target.kind == Target::Refused ? Opened::Refused : Opened::Unreadable;
             return o;
         }
-        // Released when `o` goes: before the pause, or with what the caller gets.
-        if (o.target.folder.valid() && Lock(o.target.folder.get(), how) == Locked::No) return o;
+        // The lock is the file's own (OpenTarget), which only those who may open the file
+        // can take. Before there is a file, a first save locks the folder, the one thing
+        // there is to lock; a load has nothing to guard. Through FUSE the folder is locked
+        // first all the same, so that no game opens the file while another saves: fusefat
+        // was seen to read it short or long for a game that had opened it during another's
+        // save. Released when `o` goes: before the pause, or with what the caller gets.
+        const bool lockFolder =
+            o.target.kind == Target::Missing ? how == LOCK_EX : InUserSpace(o.target.folder.get());
+        if (lockFolder && o.target.folder.valid() && Lock(o.target.folder.get(), how) == Locked::No) return o;
         if (o.target.kind == Target::Missing) {
             o.kind = Opened::Missing;
             // A rename on some file systems (NTFS and FAT through FUSE) leaves the name

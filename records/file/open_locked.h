@@ -15,7 +15,7 @@ namespace records::detail {
 
 struct Opened {
     enum Kind { Missing, File, Refused, Unreadable } kind = Unreadable;
-    Target target;  // its folder descriptor holds the lock, if any
+    Target target;  // for a missing file, its folder descriptor holds a save's lock
     Fd fd;
     struct stat st {};
 };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -29,6 +30,12 @@ bool IsRoot() { return ::geteuid() == 0; }
 bool HasWriteBits(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 bool NotSupported(int error) { return error == ENOSYS || error == EOPNOTSUPP || error == EPERM; }
+
+bool InUserSpace(int fd) {
+    constexpr long FuseMagic = 0x65735546;
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && static_cast<long>(fs.f_type) == FuseMagic;
+}
 
 // ---- Paths and folders ----------------------------------------------------------------
 

@@ -38,6 +38,8 @@ bool HasWriteBits(mode_t mode);
 bool SameFile(const struct stat& a, const struct stat& b);
 // File systems without owners or modes (FAT, through FUSE or not) refuse to set them.
 bool NotSupported(int error);
+// A file system served by a program in user space (FUSE: ntfs-3g, fusefat, sshfs).
+bool InUserSpace(int fd);
 
 // Splits "a/b/c" into "a/b" and "c"; a bare name lies in ".", "/c" in "/".
 std::pair<std::string, std::string> SplitPath(const std::string& path);

@@ -24,9 +24,9 @@ inline constexpr const char* DefaultRecordsPath = "records.gph";
 // has other hard links, the file is rewritten in place.
 //
 // Several games may share the file. Every read and write holds a lock (flock on the
-// file's folder, then on the file: shared to read, exclusive to save), each wait
-// bounded (folder_lock.h, retry.h). A save reads the file
-// as it is now; when somebody else changed it since this run last read or wrote it,
+// file: shared to read, exclusive to save; a first save, and every one through FUSE,
+// locks the folder too), each wait bounded (folder_lock.h, retry.h). A save reads the
+// file as it is now; when somebody else changed it since this run last read or wrote it,
 // this run's own changes since then (the entries its games added, a Clear) are applied
 // to that file by the rules' own insertion and sorting, and the result is written.
 class RecordsFile {
