@@ -111,8 +111,9 @@ Opened OpenLocked(const std::string& path, int how) {
         if (o.target.kind == Target::Missing) {
             o.kind = Opened::Missing;
             // A rename on some file systems (NTFS and FAT through FUSE) leaves the name
-            // missing for a moment.
-            if (!o.target.folder.valid() || !missing.Worth(watch.Progress(o.target.folder.get(), o.target.name)))
+            // missing for a moment; on the local ones in the kernel it never does.
+            if (!o.target.folder.valid() || RenamesAreAtomic(o.target.folder.get()) ||
+                !missing.Worth(watch.Progress(o.target.folder.get(), o.target.name)))
                 return o;
         } else {
             const Outcome outcome = OpenTarget(o, how);

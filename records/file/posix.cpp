@@ -6,8 +6,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace records::detail {
 
@@ -35,6 +37,26 @@ bool InUserSpace(int fd) {
     constexpr long FuseMagic = 0x65735546;
     struct statfs fs {};
     return ::fstatfs(fd, &fs) == 0 && static_cast<long>(fs.f_type) == FuseMagic;
+}
+
+bool RenamesAreAtomic(int fd) {
+    // Local file systems in the kernel: a lookup sees the old file or the new one, never
+    // neither. (Network and FUSE file systems may do a rename in steps.)
+    constexpr unsigned long Local[] = {
+        0xEF53,      // ext2, ext3, ext4
+        0x01021994,  // tmpfs
+        0x58465342,  // xfs
+        0x9123683E,  // btrfs
+        0x794C7630,  // overlayfs
+        0xF2F52010,  // f2fs
+        0x4D44,      // vfat, msdos
+        0x2011BAB0,  // exfat
+        0x7366746E,  // ntfs3
+        0x2FC12FC1,  // zfs
+    };
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    return std::find(std::begin(Local), std::end(Local), static_cast<unsigned long>(fs.f_type)) != std::end(Local);
 }
 
 // ---- Paths and folders ----------------------------------------------------------------

@@ -40,6 +40,9 @@ bool SameFile(const struct stat& a, const struct stat& b);
 bool NotSupported(int error);
 // A file system served by a program in user space (FUSE: ntfs-3g, fusefat, sshfs).
 bool InUserSpace(int fd);
+// A local file system whose renames no lookup can see half done: a name missing there is
+// missing, not on its way.
+bool RenamesAreAtomic(int fd);
 
 // Splits "a/b/c" into "a/b" and "c"; a bare name lies in ".", "/c" in "/".
 std::pair<std::string, std::string> SplitPath(const std::string& path);
