@@ -66,14 +66,20 @@ try:
 
     context = GLib.MainContext.default()
     kinds = ["object:property-change:accessible-name", "object:property-change:accessible-description",
-             "object:state-changed:focused", "object:state-changed:showing"]
+             "object:state-changed:focused", "object:state-changed:showing", "object:announcement"]
+    SAID = "said"  # what the game says: a shown notification's name, or where Qt announces, the words
+
+    def event(e):
+        if e.type == "object:announcement":
+            return (SAID, e.any_data)
+        return (SAID if e.type == "object:state-changed:showing" else e.type, e.source.name if e.source else "")
 
     def listen(act, done=None):
         """The events that act sets off: until done(events) holds (at most 20 s, then what
         came), or, with no done, in a quiet second. The game sends each change's events
         together, the announcement last, so nothing of it comes after."""
         heard = []
-        listener = lambda e: heard.append((e.type, e.source.name if e.source else ""))
+        listener = lambda e: heard.append(event(e))
         pyatspi.Registry.registerEventListener(listener, *kinds)
         act()
         until = time.time() + (20 if done else 1)
@@ -86,7 +92,7 @@ try:
         return heard
 
     def announced(heard):
-        return any(t == "object:state-changed:showing" for t, n in heard)
+        return any(t == SAID for t, n in heard)
 
     # A move, found and made from what the reader says: the cell numbered, the knight on.
     (kc, kr) = knights[0]
@@ -99,7 +105,7 @@ try:
     check(any(n.endswith(": 1") for n in names), "the numbered cell is announced")
     check("Сделано движений 1" in names, "the moves panel is announced")
     entered = "Столбец %d, строка %d: конь" % (target[0] + 1, target[1] + 1)
-    shown = [n for t, n in heard if t.startswith("object:state-changed:showing")]
+    shown = [n for t, n in heard if t == SAID]
     check(shown == [entered + ". Сделано движений 1. " + labels[0].name], "the move is announced once: %s" % shown)
     check(grid[(kc, kr)].name.endswith(": 1"), "the vacated cell reads 1: " + grid[(kc, kr)].name)
     check(grid[target].name.endswith(": конь"), "the knight's new cell: " + grid[target].name)
@@ -149,9 +155,9 @@ try:
     check(grid[(kc, kr)].description == "", "the cell left tells them no more: %r" % grid[(kc, kr)].description)
     described = [n for t, n in heard if t == "object:property-change:accessible-description"]
     check(described == [vacated, entered], "both descriptions' changes told once: %s" % described)
-    shown = [n for t, n in heard if t == "object:state-changed:showing"]
+    shown = [n for t, n in heard if t == SAID]
     check(shown == [entered + ". " + counts], "the move announced once, with the cell and the counts: %s" % shown)
-    check([t for t, n in heard][-1:] == ["object:state-changed:showing"], "the announcement comes last: %s" % heard)
+    check([t for t, n in heard][-1:] == [SAID], "the announcement comes last: %s" % heard)
 
     # The keyboard, for a screen reader's player: the arrows move the focus cell, which is
     # not the knight; Return on a cell that is no move says so, on a jump's cell moves.
@@ -164,13 +170,13 @@ try:
     check([n for t, n in heard if t == "object:state-changed:focused"] == [beside], "%s: the focus on %r: %s" % (key, beside, heard))
     check(grid[(kc, kr)].name.endswith("конь"), "the knight stays")
     heard = listen(lambda: xdotool("key", "Return"), announced)
-    check([n for t, n in heard if t == "object:state-changed:showing"] == ["Сюда прыгнуть нельзя"],
+    check([n for t, n in heard if t == SAID] == ["Сюда прыгнуть нельзя"],
           "Return on a cell that is no move says so: %s" % heard)
     check(labels[1].name == "Сделано движений 2", "and moves nothing: " + labels[1].name)
     # Up to the board's edge and once past it: the cell at the edge said again.
     edge = listen(lambda: xdotool("key", "--delay", "50", *["Up"] * (kr + 1)), announced)
     top = grid[(kc + step[0], 0)].name
-    check([n for t, n in edge if t == "object:state-changed:showing"] == [top], "past the edge, the cell said again: %s" % edge)
+    check([n for t, n in edge if t == SAID] == [top], "past the edge, the cell said again: %s" % edge)
     # Onto a jump's cell and Return: the move, made by the press the mouse makes.
     (jc, jr) = next((kc + dc, kr + dr) for dc, dr in jumps if (kc + dc, kr + dr) in grid
                     and grid[(kc + dc, kr + dr)].name.endswith("можно прыгнуть"))
@@ -182,7 +188,7 @@ try:
     heard = listen(lambda: xdotool("key", "Return"), announced)
     check(grid[(jc, jr)].name.endswith(": конь") and labels[1].name == "Сделано движений 3",
           "Return made the move: %s, %s" % (grid[(jc, jr)].name, labels[1].name))
-    shown = [n for t, n in heard if t == "object:state-changed:showing"]
+    shown = [n for t, n in heard if t == SAID]
     check(shown == [grid[(jc, jr)].name + ". Сделано движений 3. " + labels[0].name], "and it is announced: %s" % shown)
 
     # The About window: a named picture and the credits as text.

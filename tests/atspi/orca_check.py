@@ -91,6 +91,17 @@ class Speech:
                         WAIT, 0.02)
         return said is not None, self.since()
 
+    def settle(self, quiet=0.5):
+        """Waits, as a player listens, until Orca has caught up: its log still for a moment."""
+        last = [len(read(self.path)), time.time()]
+
+        def still():
+            size = len(read(self.path))
+            if size != last[0]:
+                last[:] = [size, time.time()]
+            return time.time() - last[1] >= quiet
+        wait_for(still, WAIT)
+
     def heard(self, what, wanted, show=True):
         ok, said = self.wait_for(wanted)
         missing = [w for w in wanted if not any(w in u for u in said)]
@@ -132,6 +143,9 @@ with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
 if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
     skip("another Orca of this user is running, and Orca runs once per user")
 log = os.path.join(work, "orca.log")
+# "43.1" from Orca 43, "Orca version 48.1, AT-SPI2 version: …" from Orca 48.
+version = re.search(r"\d+", subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout)
+orca_version = int(version.group()) if version else 0
 out = open(os.path.join(work, "orca.out"), "w")
 orca = start(["orca", "--user-prefs", prefs, "--debug-file", log], stdout=out, stderr=subprocess.STDOUT)
 # The last line Orca logs before its event loop: Orca 43 and Orca 48 word it apart.
@@ -231,6 +245,9 @@ try:
     check(field is not None and field.getState().contains(pyatspi.STATE_FOCUSED), "the name field has the focus")
     xdotool("type", "--delay", "60", "Ivan")
     check(wait_for(lambda: field.queryText().getText(0, -1) == "Ivan", WAIT) is not None, "the name typed")
+    # The name echoed to its end before Return: an Orca 48 still busy with it takes the
+    # records window, already open when it gets to Return, for one it has told.
+    speech.settle()
     speech.mark()
     keys("Return")
     # The records window: its table of this size read from the top, the name typed first.
@@ -253,8 +270,14 @@ try:
         speech.mark()
         keys("KP_Divide")
         speech.heard("move %d by Orca's click" % move, [cell(col, row, W["knight"]), W["made"] % move])
-    clicks = read(log).count("Generating b1c mouse event")
-    check(clicks >= 10, "Orca's clicks were pointer clicks: %d" % clicks)
+    # Orca 43 clicks with the pointer where the session is set up as a desktop's (else it
+    # falls back on the cell's action); Orca 48 presses the cell's action first, always.
+    if orca_version >= 48:
+        clicks = read(log).count("AXEventSynthesizer: ' press ' on [table cell")
+        check(clicks >= 10, "Orca's clicks pressed the cells: %d" % clicks)
+    else:
+        clicks = read(log).count("Generating b1c mouse event")
+        check(clicks >= 10, "Orca's clicks were pointer clicks: %d" % clicks)
 
     # Mid-game, the records and the About window closed with Escape: the knight's cell said.
     knight = cell(path[10][0], path[10][1], W["knight"])

@@ -13,10 +13,11 @@ namespace accessibility {
 
 namespace {
 
-// What is said: a notification of the status bar that shows itself with
-// each thing to say, which a reader speaks however the focus stands (and, being the status
-// bar's, without calling it a notification). It is no child the status bar lists, so that
-// nothing reads it but as it shows.
+// What is said: a notification of the status bar that shows itself with each thing to say
+// (or, where Qt can announce, announces it), which a reader speaks however the focus stands
+// and, being a notification, never drops as one of many events in a short time (Orca 48
+// drops the second of two announcements of the board within 0.1 s). It is no child the
+// status bar lists, so that nothing reads it but as it speaks.
 class AnnouncerAccessible : public PartAccessible {
 public:
     explicit AnnouncerAccessible(StatusBar* bar) : PartAccessible(bar), bar_(bar) {}
@@ -73,14 +74,20 @@ void Notifier::PanelChanged(int panel) {
 
 void Notifier::Announce(const QString& text) {
     if (!board_ || !statusBar_ || text.isEmpty()) return;
-    // The same on every Qt: Orca 48 did not speak Qt 6.8's own announcement events here.
     auto* announcer = static_cast<AnnouncerAccessible*>(QAccessible::accessibleInterface(announcer_));
     if (!announcer) {
         announcer = new AnnouncerAccessible(statusBar_);
         announcer_ = QAccessible::registerAccessibleInterface(announcer);
     }
     announcer->Show(text);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Where Qt can announce, the words go as they are. A reader that speaks a shown
+    // notification may read a name it keeps from before (Orca 48 does), and says
+    // "notification" first.
+    QAccessibleAnnouncementEvent event(announcer, text);
+#else
     QAccessibleEvent event(announcer, QAccessible::ObjectShow);
+#endif
     QAccessible::updateAccessibility(&event);
 }
 
@@ -118,7 +125,16 @@ void Notifier::FocusReturned() {
         board_, [this] {
             Flush();
             focusPending_ = false;
-            if (board_) FocusCell(QPoint(board_->currentCol(), board_->currentRow()));
+            if (!board_) return;
+            const QPoint cell(board_->currentCol(), board_->currentRow());
+            FocusCell(cell);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            // Said too where Qt can announce: a reader may keep a cell's description of a
+            // moment ago (Orca 48 does, for up to 2 s) and read the counts of before, or none.
+            QAccessibleInterface* iface = board_->hasFocus() ? CellOf(board_, cell.x(), cell.y()) : nullptr;
+            if (iface && statusBar_)
+                Announce(words::Joined({iface->text(QAccessible::Name), words::Counts(*statusBar_)}));
+#endif
         },
         Qt::QueuedConnection);
 }

@@ -95,7 +95,12 @@ void ShowMessage(QWidget* parent, const QString& text, const QString& descriptio
 
 std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                 const QString& initial, std::function<QString(const QString&)> shown) {
-    QDialog dialog(parent);
+    // Kept, hidden, until control is back in the event loop: a window opened right after
+    // it closes (the records) is then one that a screen reader can reach from the field it
+    // stood on. Orca 48, which may find that window before it is told of it, announces it
+    // only so; from a field whose window is gone it says nothing of the new one.
+    auto* kept = new QDialog(parent);
+    QDialog& dialog = *kept;
     dialog.setObjectName(QStringLiteral("InputBox"));
     dialog.setWindowTitle(caption);
     auto* layout = new QVBoxLayout(&dialog);
@@ -117,8 +122,12 @@ std::optional<QString> InputBox(QWidget* parent, const QString& caption, const Q
     layout->addWidget(edit);
     layout->addWidget(buttons);
     edit->setFocus();
-    if (modal::Exec(dialog) != QDialog::Accepted) return std::nullopt;
-    return edit->text();
+    const QPointer<QDialog> alive(kept);
+    const bool accepted = modal::Exec(dialog) == QDialog::Accepted && alive;
+    const QString text = accepted ? edit->text() : QString();
+    if (alive) kept->deleteLater();
+    if (!accepted) return std::nullopt;
+    return text;
 }
 
 bool Confirm(QWidget* parent, const QString& text) {
