@@ -17,16 +17,16 @@
 
 #include "about_window.h"
 #include "accessibility.h"
-#include "notifier.h"
-#include "words.h"
 #include "board_grid.h"
 #include "classic_font.h"
 #include "dialogs.h"
 #include "menu_bar_style.h"
 #include "modal_windows.h"
 #include "name_codec.h"
+#include "notifier.h"
 #include "records_window.h"
 #include "status_bar.h"
+#include "words.h"
 
 namespace {
 constexpr int GridLeft = 2;
