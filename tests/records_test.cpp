@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -235,6 +237,32 @@ TEST(NameCodec, EveryByteRoundTrips) {
             EXPECT_EQ(records::EncodeName(text), byte) << b;
         }
     }
+}
+
+// The code page's table against Qt's own converter, where Qt has one for it: every byte
+// decodes alike, and every code point encodes to the same byte or to '?' where the
+// converter has none for it.
+TEST(NameCodec, SameAsQtsConverter) {
+    QStringDecoder decoder("windows-1251");
+    QStringEncoder encoder("windows-1251");
+    if (!decoder.isValid() || !encoder.isValid()) GTEST_SKIP() << "this Qt has no Windows-1251 converter";
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        QString expected = decoder.decode(QByteArrayView(&byte, 1));
+        expected.replace(QChar(0x98), QChar(QChar::ReplacementCharacter));
+        ASSERT_EQ(records::DecodeName(std::string(1, byte)), expected) << b;
+    }
+    for (char32_t c = 0; c < 0x110000; ++c) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        QString text;
+        if (QChar::requiresSurrogates(c)) text = QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c));
+        else text = QString(QChar(static_cast<char16_t>(c)));
+        const QByteArray bytes = encoder.encode(text);
+        const bool has = bytes.size() == 1 && (bytes[0] != '\x1A' || c == 0x1A) && c != 0xFFFD;
+        ASSERT_EQ(records::EncodeName(text), has ? bytes.toStdString() : std::string("?")) << std::hex << unsigned(c);
+    }
+    // A lone surrogate is no character either.
+    EXPECT_EQ(records::EncodeName(QString(QChar(0xD800)) + QChar(u'a')), "?a");
 }
 
 TEST(NameCodec, KnownTextsAndMissingCharacters) {
