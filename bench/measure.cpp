@@ -1,5 +1,6 @@
-// Runs commands in turn and prints each one's median wall time and peak memory
-// (ru_maxrss from wait4), and the ratios of the first to the second.
+// Runs commands in turn and prints each one's median wall time, CPU time (user and
+// system, all threads), minor page faults and peak memory (from wait4's rusage), and the
+// ratios of the first to the second.
 // Usage: measure RUNS -- CMD1 [ARGS] -- CMD2 [ARGS]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,8 +18,13 @@ namespace {
 
 struct Run {
     double seconds;
+    double cpuSeconds;
+    double systemSeconds;
+    long minorFaults;
     long maxrssKiB;
 };
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 bool RunOnce(const std::vector<char*>& argv, Run& out) {
     const auto start = std::chrono::steady_clock::now();
@@ -32,6 +38,9 @@ bool RunOnce(const std::vector<char*>& argv, Run& out) {
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid) return false;
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    out.systemSeconds = Seconds(usage.ru_stime);
+    out.minorFaults = usage.ru_minflt;
     out.maxrssKiB = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -71,25 +80,30 @@ int main(int argc, char** argv) {
             results[c].push_back(run);
         }
     }
-    std::vector<double> medianTime;
     std::vector<long> medianRss;
     for (std::size_t c = 0; c < commands.size(); ++c) {
-        std::vector<double> t;
-        std::vector<long> m;
+        std::vector<double> t, cpu, sys;
+        std::vector<long> faults, m;
         for (const Run& run : results[c]) {
             t.push_back(run.seconds);
+            cpu.push_back(run.cpuSeconds);
+            sys.push_back(run.systemSeconds);
+            faults.push_back(run.minorFaults);
             m.push_back(run.maxrssKiB);
         }
-        medianTime.push_back(Median(t));
         medianRss.push_back(Median(m));
-        std::printf("%-16s median %.1f ms, peak memory %.1f MiB (%d runs)\n", commands[c][0] ? commands[c][0] : "?",
-                    medianTime.back() * 1000, medianRss.back() / 1024.0, runs);
+        std::printf("%-16s median %.1f ms, CPU %.1f ms (system %.1f), %ld minor faults, peak memory %.1f MiB (%d runs)\n",
+                    commands[c][0] ? commands[c][0] : "?", Median(t) * 1000, Median(cpu) * 1000, Median(sys) * 1000, Median(faults),
+                    medianRss.back() / 1024.0, runs);
     }
     if (commands.size() >= 2) {
-        std::vector<double> ratios;
-        for (int r = 0; r < runs; ++r) ratios.push_back(results[0][r].seconds / results[1][r].seconds);
-        std::printf("median time ratio %.3f, memory difference %+.1f MiB\n", Median(ratios),
-                    (medianRss[0] - medianRss[1]) / 1024.0);
+        std::vector<double> ratios, cpuRatios;
+        for (int r = 0; r < runs; ++r) {
+            ratios.push_back(results[0][r].seconds / results[1][r].seconds);
+            if (results[1][r].cpuSeconds > 0) cpuRatios.push_back(results[0][r].cpuSeconds / results[1][r].cpuSeconds);
+        }
+        std::printf("median time ratio %.3f, CPU time ratio %.3f, memory difference %+.1f MiB\n", Median(ratios),
+                    cpuRatios.empty() ? 0.0 : Median(cpuRatios), (medianRss[0] - medianRss[1]) / 1024.0);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
-// The least a Qt program of this kind costs: a main window with a menu, a status bar and
-// a painted 158 × 158 widget, quitting after that widget's first paint.
+// The least a Qt program of this kind costs: a main window of the game's shape at 5 × 5
+// (a menu, a status bar, a client area 400 pixels wide with a painted 158 × 158 board),
+// quitting after the board's first paint.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -9,7 +10,7 @@
 
 namespace {
 struct Painted : QWidget {
-    Painted() { setFixedSize(158, 158); }
+    explicit Painted(QWidget* parent) : QWidget(parent) { setFixedSize(158, 158); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
@@ -26,7 +27,10 @@ int main(int argc, char** argv) {
     QMainWindow w;
     w.menuBar()->addMenu(QStringLiteral("Игра"))->addAction(QStringLiteral("Новая"));
     w.statusBar()->showMessage(QStringLiteral("Возможно вариантов 2"));
-    w.setCentralWidget(new Painted);
+    auto* client = new QWidget;
+    client->setFixedSize(400, 158);
+    new Painted(client);
+    w.setCentralWidget(client);
     w.show();
     return app.exec();
 }
