@@ -1,7 +1,9 @@
-// The least a Qt program of this kind costs: a main window of the game's shape at 5 × 5
-// (a menu, a status bar, a client area 400 pixels wide with a painted 158 × 158 board),
-// quitting after the board's first paint.
+// The least a Qt program of this kind costs: a main window of the game's shape at 5 × 5,
+// showing what the game shows at its start (its menu bar's three titles, a client area
+// 400 pixels wide with a painted 158 × 158 board, two status panels of 200 pixels with
+// their texts), in Qt's own widgets and font, quitting after the board's first paint.
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -26,7 +28,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow w;
     w.menuBar()->addMenu(QStringLiteral("Игра"))->addAction(QStringLiteral("Новая"));
-    w.statusBar()->showMessage(QStringLiteral("Возможно вариантов 2"));
+    w.menuBar()->addMenu(QStringLiteral("Опции"))->addAction(QStringLiteral("Размер"));
+    w.menuBar()->addAction(QStringLiteral("О программе\tCtrl+A"));
+    for (const char* text : {"Возможно вариантов 2", "Сделано движений 0"}) {
+        auto* panel = new QLabel(QString::fromUtf8(text));
+        panel->setFixedWidth(200);
+        w.statusBar()->addPermanentWidget(panel);
+    }
     auto* client = new QWidget;
     client->setFixedSize(400, 158);
     new Painted(client);
