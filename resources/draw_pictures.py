@@ -196,6 +196,17 @@ def about(scale):
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
+def write_rgba(path, c, palette=None):
+    """The bare pixels, R G B A bytes row by row: what the game's window icon is made of,
+    with nothing to decode at start-up."""
+    raw = bytearray()
+    for row in c.px:
+        for p in row:
+            raw += bytes(palette[p] + ((0,) if p == TRANSPARENT else (255,))) if palette else bytes(p)
+    with open(path, "wb") as f:
+        f.write(raw)
+
+
 def icons(folder):
     """Every icon, drawn afresh into `folder`: the build makes them from this drawing."""
     for size in ICON_SIZES:
@@ -203,8 +214,11 @@ def icons(folder):
         if size in (32, 64):
             c, palette = icon(size // 32)
             write_png16(path, c, palette, TRANSPARENT)
+            write_rgba("%s/icon-%d.rgba" % (folder, size), c, palette)
         else:
-            write_png_rgba(path, large_icon(size))
+            c = large_icon(size)
+            write_png_rgba(path, c)
+            write_rgba("%s/icon-%d.rgba" % (folder, size), c)
     with open("%s/icon.svg" % folder, "w") as f:
         f.write(svg_icon())
 

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -119,13 +120,20 @@ TEST(ScalingTest, FactorsBecomeWhole) {
     hadScreens ? qputenv("QT_SCREEN_SCALE_FACTORS", keepScreens) : qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
-// Docks and task switchers pick the size they show; none is a small one blown up.
+// Docks and task switchers pick the size they show; none is a small one blown up, and
+// each is, pixel for pixel, the theme's picture of that size that the package installs.
 TEST(IconTest, EverySizeOfTheTheme) {
     const QIcon icon = GameIcon();
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
-    for (QSize s : sizes) EXPECT_EQ(icon.pixmap(s).size(), s);
+    for (QSize s : sizes) {
+        const QImage shown = icon.pixmap(s).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QString file = QStringLiteral(PRYGUNETS_ICON_DIR "/icon-%1.png").arg(s.width());
+        const QImage themes = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(themes.isNull()) << file.toStdString();
+        EXPECT_EQ(shown, themes) << s.width();
+    }
 }
 
 namespace {

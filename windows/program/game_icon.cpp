@@ -6,38 +6,23 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <future>
 #include <iterator>
-#include <map>
-#include <memory>
-#include <mutex>
 
 namespace {
 
 constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-// Every drawn size, decoded once, by whoever asks first.
-class IconImages {
-public:
-    const QImage& At(int side) {
-        std::call_once(once_, [this] {
-            for (int size : Sizes) images_[size].load(QStringLiteral(":/icon-%1.png").arg(size), "PNG");
-        });
-        return images_[side];
-    }
-
-private:
-    std::once_flag once_;
-    std::map<int, QImage> images_;
-};
-
-// Never destroyed: a decoding thread may still be at work while the process ends.
-IconImages& Images() {
-    static IconImages* const images = new IconImages;
-    return *images;
+// A drawn size: its bare pixels, kept in the program's resources unpacked, so that
+// making the image copies and decodes nothing.
+QImage Drawn(int side) {
+    const QResource pixels(QStringLiteral(":/icon-%1.rgba").arg(side));
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
+        pixels.size() != qint64(side) * side * 4) return {};
+    return QImage(pixels.data(), side, side, side * 4, QImage::Format_RGBA8888);
 }
 
 class GameIconEngine : public QIconEngine {
@@ -53,7 +38,7 @@ public:
         return QSize(side, side).boundedTo(size.expandedTo(QSize(1, 1)));
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
-        const QImage& drawn = Images().At(Pick(size));
+        const QImage drawn = Drawn(Pick(size));
         if (drawn.isNull() || drawn.size() == size) return QPixmap::fromImage(drawn);
         return QPixmap::fromImage(drawn.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
@@ -74,12 +59,7 @@ private:
 class IconAfterFirstPaint : public QObject {
 public:
     explicit IconAfterFirstPaint(QWidget* firstPainted) : QObject(firstPainted) {
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            decoded_ = std::async(std::launch::async, [] { Images().At(Sizes[0]); });
         firstPainted->installEventFilter(this);
-    }
-    ~IconAfterFirstPaint() override {
-        if (decoded_.valid()) decoded_.wait();
     }
 
 private:
@@ -92,8 +72,6 @@ private:
         });
         return false;
     }
-
-    std::future<void> decoded_;
 };
 
 }  // namespace
