@@ -708,9 +708,12 @@ std::optional<SeenBoard> CrispBoard(const QImage& shot, std::optional<QPoint> fo
 // pixel or between two).
 TEST_P(WaylandDesktopAtOneAndAHalf, BoardIsCrispAtAFractionalScale) {
     bool fractional = false;
-    for (const QByteArray& line : Log().split('\n'))
+    QByteArray said;
+    for (const QByteArray& line : Log().split('\n')) {
         fractional |= line.contains("wl_output#") && line.contains(".scale(2)");
-    if (!fractional) GTEST_SKIP() << Name(GetParam()) << " never set its output to a scale above 1";
+        if (line.contains("wl_output#") || line.contains("preferred_scale")) said += line + '\n';
+    }
+    if (!fractional) GTEST_SKIP() << Name(GetParam()) << " never set its output to a scale above 1:\n" << said.toStdString();
     QImage shot = ParkedShot();
     if (const QString keep = qEnvironmentVariable("PRYGUNETS_SCREENSHOT"); !keep.isEmpty()) shot.save(keep);
     std::optional<SeenBoard> seen = CrispBoard(shot, Board(shot));
