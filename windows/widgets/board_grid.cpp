@@ -54,18 +54,17 @@ QRect BoardGrid::cellRect(int col, int row) const {
     return QRect(board::CellStart(col), board::CellStart(row), CellSize, CellSize);
 }
 
+double BoardGrid::ratio() const { return ratio_ > 0 ? ratio_ : devicePixelRatio(); }
 board::Device BoardGrid::device() const { return ratio_ > 0 ? device_ : board::AtRatio(devicePixelRatio()); }
 
 QPointF BoardGrid::toDevice(QPointF client) const {
-    const double ratio = ratio_ > 0 ? ratio_ : devicePixelRatio();
     const double border = device().border();
-    return (client + QPointF(Border, Border)) * ratio - shift_ - QPointF(border, border);
+    return (client + QPointF(Border, Border)) * ratio() - shift_ - QPointF(border, border);
 }
 
 QRect BoardGrid::cellArea(int col, int row) const {
     const board::Device d = device();
-    const double ratio = ratio_ > 0 ? ratio_ : devicePixelRatio();
-    const auto at = [&](int device, double shift) { return qRound((d.border() + device + shift) / ratio); };
+    const auto at = [&](int device, double shift) { return qRound((d.border() + device + shift) / ratio()); };
     const int left = at(d.cellStart(col), shift_.x()), top = at(d.cellStart(row), shift_.y());
     return QRect(left, top, at(d.cellStart(col) + d.cell, shift_.x()) - left,
                  at(d.cellStart(row) + d.cell, shift_.y()) - top);
@@ -85,8 +84,7 @@ bool BoardGrid::mouseToCell(int x, int y, int& col, int& row) const {
 // At a fractional scale a cell's device pixels reach into the logical pixels around it.
 QRect BoardGrid::cellCover(int col, int row) const {
     const QRect area = cellArea(col, row);
-    const double ratio = ratio_ > 0 ? ratio_ : devicePixelRatio();
-    return ratio == std::floor(ratio) ? area : area.adjusted(-1, -1, 1, 1);
+    return ratio() == std::floor(ratio()) ? area : area.adjusted(-1, -1, 1, 1);
 }
 
 void BoardGrid::invalidateCell(int col, int row) { update(cellCover(col, row)); }

@@ -94,7 +94,8 @@ private:
     // origin its first device pixel lies (under one pixel): presses map through them.
     board::Device device_;
     QPointF shift_;
-    double ratio_ = 1;
+    double ratio_ = 0;  // none painted yet: the widget's own ratio
+    double ratio() const;
     board::Device device() const;
     // A client point in the device pixels of the board's inner area.
     QPointF toDevice(QPointF client) const;
