@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "board_grid.h"
 
@@ -153,5 +155,66 @@ TEST(BoardGeometry, ScreenReaderCellsFollowTheLayout) {
         }
         const QPoint border = b.grid.mapToGlobal(QPoint(1, 1));
         EXPECT_EQ(table->childAt(border.x(), border.y()), nullptr);
+    }
+}
+
+// At a fractional device pixel ratio (a Wayland output at 1.5 under Qt 6.8) the board is
+// laid out in device pixels: a border of two 1-pixel rings, 45-pixel cells and 1-pixel
+// lines, every one the same, and the rest of the widget its background. A press lands on
+// the cell drawn under it, and a screen reader's cell lies on it.
+TEST(BoardGeometry, DevicePixelsAtAFractionalRatio) {
+    const double ratio = 1.5;
+    // Device pixel `x` along an axis of `n` cells.
+    auto layout = [](int x, int n) -> Expected {
+        if (x < 2 || x >= 2 + 46 * n - 1) return {Kind::Border, -1};
+        return {(x - 2) % 46 == 45 ? Kind::Line : Kind::Cell, (x - 2) / 46};
+    };
+    for (int n : {5, 15}) {
+        SCOPED_TRACE(n);
+        Board b(n);
+        const int side = static_cast<int>(std::ceil((31 * n + 3) * ratio));
+        QImage shot(side, side, QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        shot.setDevicePixelRatio(ratio);
+        b.grid.render(&shot);
+        const int middle = 2 + 46 + 22;  // across the second cells, off the current cell's frame
+        for (int along = 0; along < side; ++along) {
+            const Expected e = layout(along, n), m = layout(middle, n);
+            for (const auto& [x, y, col, row] : {std::tuple{along, middle, e.cell, m.cell},
+                                                 std::tuple{middle, along, m.cell, e.cell}}) {
+                const QRgb pixel = shot.pixel(x, y);
+                if (e.kind == Kind::Cell) {
+                    EXPECT_EQ(pixel, CellColour(col, row)) << "pixel " << x << "," << y;
+                } else if (e.kind == Kind::Line) {
+                    EXPECT_EQ(pixel, qRgb(192, 192, 192)) << "line pixel " << x << "," << y;
+                }
+            }
+        }
+        const QRgb background = b.grid.palette().color(QPalette::Window).rgb();
+        for (const auto& [x, ring] : {std::pair{0, qRgb(128, 128, 128)}, std::pair{1, qRgb(64, 64, 64)},
+                                      std::pair{46 * n + 1, qRgb(192, 192, 192)}, std::pair{46 * n + 2, qRgb(255, 255, 255)},
+                                      std::pair{46 * n + 3, background}, std::pair{side - 1, background}}) {
+            EXPECT_EQ(shot.pixel(x, middle), ring) << "across at " << x;
+            EXPECT_EQ(shot.pixel(middle, x), ring) << "down at " << x;
+        }
+        // Presses come in whole logical pixels: each lands on the cell drawn at its device pixel.
+        for (int x = 0; x < 31 * n + 3; ++x) {
+            const Expected e = layout(static_cast<int>(x * ratio), n);
+            const std::optional<QPoint> pressed = b.PressAt(x, static_cast<int>(middle / ratio));
+            if (e.cell < 0) {
+                EXPECT_FALSE(pressed) << "x " << x;
+            } else {
+                EXPECT_EQ(pressed, QPoint(e.cell, 1)) << "x " << x;
+            }
+        }
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&b.grid);
+        ASSERT_NE(table, nullptr);
+        for (int c = 0; c < n; ++c) {
+            const QRect extents = table->tableInterface()->cellAt(c, c)->rect().translated(-b.grid.mapToGlobal(QPoint(0, 0)));
+            EXPECT_LE(std::abs(extents.left() * ratio - (2 + 46 * c)), 1) << c;
+            EXPECT_LE(std::abs((extents.right() + 1) * ratio - (2 + 46 * c + 45)), 1) << c;
+            EXPECT_EQ(extents.top(), extents.left());
+            EXPECT_EQ(extents.height(), extents.width());
+        }
     }
 }

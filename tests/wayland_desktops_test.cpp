@@ -67,6 +67,8 @@ protected:
     QProcess xvfb, bus, compositor, keyboard, game;
     QString display, busAddress, socket, runtime;
     QProcessEnvironment tools = Plain();
+    // The output's scale: the screenshots are in its device pixels.
+    virtual double OutputScale() const { return 1; }
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -100,7 +102,10 @@ protected:
         game.start(QStringLiteral(PRYGUNETS_BINARY), {});
         ASSERT_TRUE(game.waitForStarted(5000));
         board = WaitForBoard();
-        ASSERT_TRUE(board) << "the game never showed its board under " << Name(GetParam());
+        // At a fractional scale the test itself tells what it finds instead.
+        if (OutputScale() == 1) {
+            ASSERT_TRUE(board) << "the game never showed its board under " << Name(GetParam());
+        }
     }
 
     void TearDown() override {
@@ -142,14 +147,25 @@ protected:
         socket = "wayland-prygunets";
         QString program;
         QStringList args;
+        const QString scale = QString::number(OutputScale());
         if (GetParam() == Compositor::Mutter) {
             env.insert("MUTTER_DEBUG_DUMMY_MODE_SPECS", "1024x768");
+            if (OutputScale() != 1) {
+                // A fractional scale is an experimental feature of mutter's, read from its settings.
+                env.insert("MUTTER_DEBUG_DUMMY_MONITOR_SCALES", scale);
+                env.insert("GSETTINGS_BACKEND", "keyfile");
+                QDir().mkpath(dir.filePath(".config/glib-2.0/settings"));
+                QFile keyfile(dir.filePath(".config/glib-2.0/settings/keyfile"));
+                ASSERT_TRUE(keyfile.open(QIODevice::WriteOnly));
+                keyfile.write("[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n");
+            }
             program = "mutter";
             args = {"--nested", "--wayland", "--no-x11", "--wayland-display=" + socket};
         } else {
             program = "kwin_wayland";
             env.insert("QT_LOGGING_RULES", "kwin_scripting=true");  // a script's print() in its log
             args = {"--x11-display", display, "--socket", socket, "--no-lockscreen", "--width", "1024", "--height", "768"};
+            if (OutputScale() != 1) args << "--scale" << scale;
             // A kernel that withholds the binary's file capability refuses to start it (root in a
             // container): a copy without it, mounted where KWin insists on finding itself.
             QProcess probe;
@@ -180,7 +196,12 @@ protected:
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         QFile config(dir.filePath("sway.conf"));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("output HEADLESS-1 resolution 1024x768 position 0 0\n");
+        QByteArray output = "output HEADLESS-1 resolution 1024x768 position 0 0";
+        // 1032 pixels, 688 at 1.5: grim resamples the whole screenshot of an output whose
+        // logical width is no whole number (1024 / 1.5), blurring what is crisp on it.
+        if (OutputScale() != 1)
+            output = "output HEADLESS-1 resolution 1032x768 position 0 0 scale " + QByteArray::number(OutputScale());
+        config.write(output + "\n");
         config.close();
         ASSERT_EQ(::chown(QFile::encodeName(swayRuntime).constData(), 65534, 65534), 0);
         ::chmod(QFile::encodeName(swayRuntime).constData(), 0700);
@@ -547,7 +568,176 @@ TEST_P(WaylandDesktop, ScaleChangedWhileRunningRedraws) {
     Ends();
 }
 
+// An output at a fractional scale of 1.5, which Qt 6.8 takes as it is.
+class WaylandDesktopAtOneAndAHalf : public WaylandDesktop {
+protected:
+    double OutputScale() const override { return 1.5; }
+    void SetUp() override {
+        if (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
+            GTEST_SKIP() << "Qt " QT_VERSION_STR " speaks no wp_fractional_scale_v1: the game draws at 2 and the compositor shrinks it";
+        // Nested in an X window, mutter shows its framebuffer at 1.5 shrunk to its logical size
+        // (the game's window, 600 pixels wide, 400 wide), so its screen tells nothing of the game's.
+        if (GetParam() == Compositor::Mutter) GTEST_SKIP() << "mutter's nested window shows its output shrunk from 1.5";
+        WaylandDesktop::SetUp();
+    }
+};
+
+bool IsWhite(QRgb c) { return c == qRgb(255, 255, 255); }
+bool IsLineGrey(QRgb c) { return c == qRgb(192, 192, 192); }
+// A cell's own colours: its white, its blue frame, and the frame's inverted dots where it is current.
+bool OnACell(QRgb c) { return IsWhite(c) || c == qRgb(0, 0, 255) || c == qRgb(255, 255, 0); }
+
+// The lengths of the runs of `line` and of anything else along `count` pixels, alternating,
+// the first run one of anything else.
+QList<int> Runs(int count, const std::function<bool(int)>& line) {
+    QList<int> runs{0};
+    bool inLine = false;
+    for (int i = 0; i < count; ++i) {
+        if (line(i) != inLine) {
+            runs << 0;
+            inLine = !inLine;
+        }
+        ++runs.last();
+    }
+    return runs;
+}
+
+std::string Shown(const QList<int>& runs) {
+    std::string s;
+    for (int r : runs) s += std::to_string(r) + ' ';
+    return s;
+}
+
+// What a screenshot shows of a 5 × 5 board at 1.5: where its inner area starts, and its cells.
+struct SeenBoard {
+    QPoint corner;
+    int cell = 0, line = 0;
+    QPoint knight;  // the one cell with colours other than a cell's own
+    QPoint CellAt(int col, int row) const { return corner + QPoint(col, row) * (cell + line); }
+};
+
+// The board's border rings, the lines between its cells and its cells each of one size,
+// and nothing on them but the board's own colours: nothing blended. Fails and gives
+// nothing where that does not hold.
+std::optional<SeenBoard> CrispBoard(const QImage& shot, std::optional<QPoint> found) {
+    if (!found) {
+        ADD_FAILURE() << "no crisp sunken border around the board on the screen";
+        return std::nullopt;
+    }
+    SeenBoard b;
+    b.corner = *found;
+    const QPoint corner = *found;
+    // The inner area: up to the border's white highlight, the first white that follows grey
+    // for 20 pixels along (a cell's white follows its blue frame).
+    auto edge = [&](QPoint step, QPoint along) {
+        int n = 1;
+        auto is = [&](int at, auto colour) {
+            for (int k = 0; k < 20; ++k)
+                if (!colour(shot.pixel(corner + step * at + along * k))) return false;
+            return true;
+        };
+        while (QRect(QPoint(), shot.size()).contains(corner + step * n + along * 20) &&
+               !(is(n, IsWhite) && is(n - 1, IsLineGrey)))
+            ++n;
+        return n;
+    };
+    const int width = edge(QPoint(1, 0), QPoint(0, 1)), height = edge(QPoint(0, 1), QPoint(1, 0));
+    // A line runs across the whole inner area, as does the border's inner ring after the last cell.
+    const QList<int> across = Runs(width, [&](int x) {
+        for (int y = 0; y < height; ++y)
+            if (!IsLineGrey(shot.pixel(corner.x() + x, corner.y() + y))) return false;
+        return true;
+    });
+    const QList<int> down = Runs(height, [&](int y) {
+        for (int x = 0; x < width; ++x)
+            if (!IsLineGrey(shot.pixel(corner.x() + x, corner.y() + y))) return false;
+        return true;
+    });
+    // Cell, line, cell, … cell, and the ring.
+    if (across.size() != 10 || down.size() != 10) {
+        ADD_FAILURE() << "cells and lines across: " << Shown(across) << "down: " << Shown(down);
+        return std::nullopt;
+    }
+    b.cell = across[0];
+    b.line = across[1];
+    EXPECT_EQ(b.cell, 45) << "30 pixels at 1.5";
+    EXPECT_EQ(b.line, 1);
+    for (const QList<int>& runs : {across, down})
+        for (int i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i], i % 2 ? b.line : b.cell) << "run " << i << " of " << Shown(runs);
+    // The border's rings, each a line wide: shadow and dark shadow left and above, light and
+    // highlight right and below.
+    const QPoint mid = corner + QPoint(width / 2, height / 2);
+    for (int i = 1; i <= b.line; ++i) {
+        EXPECT_EQ(shot.pixel(corner.x() - i, mid.y()), qRgb(64, 64, 64));
+        EXPECT_EQ(shot.pixel(corner.x() - b.line - i, mid.y()), qRgb(128, 128, 128));
+        EXPECT_EQ(shot.pixel(mid.x(), corner.y() - i), qRgb(64, 64, 64));
+        EXPECT_EQ(shot.pixel(mid.x(), corner.y() - b.line - i), qRgb(128, 128, 128));
+        EXPECT_EQ(shot.pixel(corner.x() + width + i - 1, mid.y()), qRgb(255, 255, 255));
+        EXPECT_EQ(shot.pixel(mid.x(), corner.y() + height + i - 1), qRgb(255, 255, 255));
+    }
+    EXPECT_NE(shot.pixel(corner.x() - 2 * b.line - 1, mid.y()), qRgb(128, 128, 128)) << "a ring wider than a line";
+    // Every pixel: grey on the lines, a cell's own colours on the cells but for the knight's.
+    const int pitch = b.cell + b.line;
+    std::optional<QPoint> knight;
+    int lineFaults = 0;
+    for (int y = 0; y < 5 * pitch - b.line; ++y)
+        for (int x = 0; x < 5 * pitch - b.line; ++x) {
+            const QRgb c = shot.pixel(corner.x() + x, corner.y() + y);
+            if (x % pitch == b.cell || y % pitch == b.cell) {
+                lineFaults += !IsLineGrey(c);
+            } else if (!OnACell(c)) {
+                const QPoint at(x / pitch, y / pitch);
+                EXPECT_TRUE(!knight || *knight == at) << "colour " << std::hex << c << std::dec << " on cell " << at.x()
+                                                      << "," << at.y() << " besides the knight's " << knight->x() << ","
+                                                      << knight->y();
+                knight = at;
+            }
+        }
+    EXPECT_EQ(lineFaults, 0) << "pixels of other colours on the lines";
+    if (!knight) {
+        ADD_FAILURE() << "no knight on the board";
+        return std::nullopt;
+    }
+    b.knight = *knight;
+    return b;
+}
+
+// At an output scale of 1.5 the board is drawn in the output's own pixels, crisp wherever
+// the window stands (its surface a whole number of pixels high whether it starts on a whole
+// pixel or between two).
+TEST_P(WaylandDesktopAtOneAndAHalf, BoardIsCrispAtAFractionalScale) {
+    bool fractional = false;
+    QByteArray said;
+    for (const QByteArray& line : Log().split('\n')) {
+        fractional |= line.contains("wl_output#") && line.contains(".scale(2)");
+        if (line.contains("wl_output#") || line.contains("preferred_scale")) said += line + '\n';
+    }
+    if (!fractional) GTEST_SKIP() << Name(GetParam()) << " never set its output to a scale above 1:\n" << said.toStdString();
+    QImage shot = ParkedShot();
+    if (const QString keep = qEnvironmentVariable("PRYGUNETS_SCREENSHOT"); !keep.isEmpty()) shot.save(keep);
+    std::optional<SeenBoard> seen = CrispBoard(shot, Board(shot));
+    ASSERT_TRUE(seen);
+    if (GetParam() == Compositor::Sway) {
+        SCOPED_TRACE("moved down by one logical pixel");
+        RunTool("swaymsg", {"[title=\"Прыгунец!\"] move down 1 px"}, tools);
+        QThread::msleep(1000);
+        shot = ParkedShot();
+        seen = CrispBoard(shot, Board(shot));
+        ASSERT_TRUE(seen);
+    }
+    Key("Escape");
+    Ends();
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop,
+                         ::testing::Values(Compositor::Mutter, Compositor::KWin, Compositor::Sway),
+                         [](const auto& info) {
+                             return info.param == Compositor::Mutter ? "mutter"
+                                    : info.param == Compositor::KWin ? "kwin"
+                                                                     : "sway";
+                         });
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktopAtOneAndAHalf,
                          ::testing::Values(Compositor::Mutter, Compositor::KWin, Compositor::Sway),
                          [](const auto& info) {
                              return info.param == Compositor::Mutter ? "mutter"

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     bool inDataFolder = false;
     if (const auto exitCode = ReadCommandLine(argc, argv, inDataFolder)) return *exitCode;
 
-    PrepareScaling();
+    PrepareScaling(argc, argv);
     QApplication app(argc, argv);
     // Docks and task bars match the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.prygunets"));

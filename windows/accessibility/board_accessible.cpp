@@ -24,7 +24,7 @@ QString CellAccessible::text(QAccessible::Text t) const {
 
 QRect CellAccessible::rect() const {
     if (!board_) return {};
-    const QRect r = board_->cellRect(col_, row_).translated(BoardGrid::Border, BoardGrid::Border);
+    const QRect r = board_->cellArea(col_, row_);
     return QRect(board_->mapToGlobal(r.topLeft()), r.size());
 }
 

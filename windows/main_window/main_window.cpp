@@ -13,7 +13,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "about_window.h"
 #include "accessibility.h"
@@ -250,15 +252,46 @@ QSize TForm1::FittedClientSize(int cols, int rows) {
 void TForm1::FitBoard(int cols, int rows) {
     DrawGrid1->setGridSize(cols, rows);
     notices_->BoardReset();
-    const QSize client = FittedClientSize(cols, rows);
-    Client->setFixedSize(client);
-    StatusBar1->setGeometry(0, client.height() - StatusBar::Height, client.width(), StatusBar::Height);
+    SizeClient(FittedClientSize(cols, rows));
     // Only the size follows, to the right and down from where the window stands, as far
     // as the screen allows. A maximized window keeps the size the compositor gave it, and
     // fits the board once restored.
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     adjustSize();
     KeepOnScreen();
+}
+
+void TForm1::SizeClient(QSize client) {
+    // A compositor at a fractional scale (a Wayland output at 1.5) resamples, and so blurs,
+    // a window whose surface is no whole number of its pixels (197 logical rows at 1.5):
+    // the window grows to the next size that is, the status bar staying at its bottom.
+    const QWindow* window = windowHandle();
+    const double ratio = window ? window->devicePixelRatio() : 1.0;
+    if (ratio != std::floor(ratio)) {
+        const QMargins frame = window->frameMargins();
+        const QSize around = QSize(frame.left() + frame.right(), frame.top() + frame.bottom()) + size() - Client->size();
+        const auto whole = [ratio](int pixels) {
+            for (int more = 0; more < 8; ++more) {
+                const double device = (pixels + more) * ratio;
+                if (std::abs(device - std::round(device)) < 1e-6) return more;
+            }
+            return 0;
+        };
+        client += QSize(whole(client.width() + around.width()), whole(client.height() + around.height()));
+    }
+    Client->setFixedSize(client);
+    StatusBar1->setGeometry(0, client.height() - StatusBar::Height, client.width(), StatusBar::Height);
+}
+
+bool TForm1::event(QEvent* event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    const bool fitted = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (event->type() == QEvent::DevicePixelRatioChange && DrawGrid1 && fitted) {
+        SizeClient(FittedClientSize(DrawGrid1->colCount(), DrawGrid1->rowCount()));
+        adjustSize();
+    }
+#endif
+    return QMainWindow::event(event);
 }
 
 void TForm1::KeepOnScreen() {

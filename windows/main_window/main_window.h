@@ -30,7 +30,7 @@ public:
     void setAboutWindow(TAboutForm* about) { about_ = about; }
     game::Game& Game() { return game_; }
 
-    BoardGrid* DrawGrid1;
+    BoardGrid* DrawGrid1 = nullptr;
     StatusBar* StatusBar1;
     QWidget* Client;  // the window below its menu bar
 
@@ -60,6 +60,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildBoard();
@@ -73,6 +74,9 @@ private:
                        std::function<void()> apply);
     // Moves the window left or up as little as needed to bring it wholly onto its screen.
     void KeepOnScreen();
+    // The client area at `client`, or a logical pixel or two larger where the window's
+    // device pixels would not come out whole at a fractional scale.
+    void SizeClient(QSize client);
     QAction* AddSize(QMenu* menu, QActionGroup* group, const char* name, const QString& caption, int key, int n);
 
     game::Game game_;

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QList>
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -16,13 +18,29 @@ QByteArray WholeFactor(const QByteArray& text) {
     return QByteArray::number(std::max(1.0, std::floor(asked + 0.5)));
 }
 
+// Whether Qt will pick its Wayland platform, as it picks one: -platform, else
+// QT_QPA_PLATFORM, else Wayland first wherever a Wayland session is.
+bool WaylandAhead(int argc, const char* const* argv) {
+    QByteArray name;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) name = argv[i + 1];
+    if (name.isEmpty()) name = qgetenv("QT_QPA_PLATFORM");
+    if (name.isEmpty())
+        return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    return name.startsWith("wayland");
+}
+
 }  // namespace
 
-void PrepareScaling() {
-    // The board is drawn pixel by pixel: at a fractional scale its one-pixel lines would
-    // come out one and two pixels wide by turns. Whole scales only, the nearest one, for
-    // the screen's own scale (its DPI) as for the factors the user asks for.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+void PrepareScaling(int argc, const char* const* argv) {
+    // Whole scales only, the nearest one, for the screen's own scale (its DPI) as for the
+    // factors the user asks for: the menus, panels and dialogs are laid out in whole
+    // pixels. The board alone draws in device pixels, and Qt 6.8 under Wayland is given the
+    // compositor's fractional scale (wp_fractional_scale_v1) as it is: rounded to 2 there,
+    // the compositor would shrink the whole picture and blur it.
+    const bool fractional = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && WaylandAhead(argc, argv);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(fractional ? Qt::HighDpiScaleFactorRoundingPolicy::PassThrough
+                                                                    : Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // The user's variable would override the policy set here. Removed, not set to Round:
     // Qt 6.8 applies it while the application is made, and warns that it is too late.
     qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");

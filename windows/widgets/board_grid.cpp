@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "classic_font.h"
 
@@ -17,10 +18,18 @@ const QColor CellColour(255, 255, 255);
 }
 
 void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+    const QTransform toScreen = p.deviceTransform();
+    const QRectF on = toScreen.mapRect(QRectF(r));
+    const int left = qRound(on.left()), top = qRound(on.top());
+    const int width = qRound(on.right()) - left, height = qRound(on.bottom()) - top;
+    const int w = board::AtRatio(toScreen.m11()).line;
+    p.save();
+    p.setWorldTransform(toScreen.inverted() * p.worldTransform());  // device pixels
+    p.fillRect(QRect(left, top, width, w), colour);
+    p.fillRect(QRect(left, top + height - w, width, w), colour);
+    p.fillRect(QRect(left, top, w, height), colour);
+    p.fillRect(QRect(left + width - w, top, w, height), colour);
+    p.restore();
 }
 
 BoardGrid::BoardGrid(QWidget* parent) : QWidget(parent) {
@@ -45,11 +54,40 @@ QRect BoardGrid::cellRect(int col, int row) const {
     return QRect(board::CellStart(col), board::CellStart(row), CellSize, CellSize);
 }
 
-bool BoardGrid::mouseToCell(int x, int y, int& col, int& row) const {
-    return board::CellAt(x, y, cols_, rows_, col, row);
+double BoardGrid::ratio() const { return ratio_ > 0 ? ratio_ : devicePixelRatio(); }
+board::Device BoardGrid::device() const { return ratio_ > 0 ? device_ : board::AtRatio(devicePixelRatio()); }
+
+QPointF BoardGrid::toDevice(QPointF client) const {
+    const double border = device().border();
+    return (client + QPointF(Border, Border)) * ratio() - shift_ - QPointF(border, border);
 }
 
-void BoardGrid::invalidateCell(int col, int row) { update(widgetCellRect(col, row)); }
+QRect BoardGrid::cellArea(int col, int row) const {
+    const board::Device d = device();
+    const auto at = [&](int device, double shift) { return qRound((d.border() + device + shift) / ratio()); };
+    const int left = at(d.cellStart(col), shift_.x()), top = at(d.cellStart(row), shift_.y());
+    return QRect(left, top, at(d.cellStart(col) + d.cell, shift_.x()) - left,
+                 at(d.cellStart(row) + d.cell, shift_.y()) - top);
+}
+
+bool BoardGrid::mouseToCell(int x, int y, int& col, int& row) const {
+    const board::Device d = device();
+    const QPointF at = toDevice(QPointF(x, y));
+    const int c = d.cellAt(static_cast<int>(std::floor(at.x())), cols_);
+    const int r = d.cellAt(static_cast<int>(std::floor(at.y())), rows_);
+    if (c < 0 || r < 0) return false;
+    col = c;
+    row = r;
+    return true;
+}
+
+// At a fractional scale a cell's device pixels reach into the logical pixels around it.
+QRect BoardGrid::cellCover(int col, int row) const {
+    const QRect area = cellArea(col, row);
+    return ratio() == std::floor(ratio()) ? area : area.adjusted(-1, -1, 1, 1);
+}
+
+void BoardGrid::invalidateCell(int col, int row) { update(cellCover(col, row)); }
 
 void BoardGrid::moveCurrentTo(int col, int row) {
     if (cols_ > 0) col = std::clamp(col, 0, cols_ - 1);
@@ -68,30 +106,31 @@ void BoardGrid::moveCurrentToPoint(QPointF widgetPos) {
     if (mouseToCell(p.x(), p.y(), col, row) && (col != curCol_ || row != curRow_)) moveCurrentTo(col, row);
 }
 
-void BoardGrid::paintBorder(QPainter& p) const {
-    const int w = width();
-    const int h = height();
+// In device pixels, `w` × `h` of them, each ring one line wide.
+void BoardGrid::paintBorder(QPainter& p, int w, int h) const {
+    const int r = device_.line;
     // Sunken border: shadow and dark shadow above and left, highlight and light below and right.
-    p.fillRect(0, 0, w - 1, 1, QColor(128, 128, 128));
-    p.fillRect(0, 0, 1, h - 1, QColor(128, 128, 128));
-    p.fillRect(1, 1, w - 3, 1, QColor(64, 64, 64));
-    p.fillRect(1, 1, 1, h - 3, QColor(64, 64, 64));
-    p.fillRect(0, h - 1, w, 1, Qt::white);
-    p.fillRect(w - 1, 0, 1, h, Qt::white);
-    p.fillRect(1, h - 2, w - 2, 1, LineColour);
-    p.fillRect(w - 2, 1, 1, h - 2, LineColour);
+    p.fillRect(0, 0, w - r, r, QColor(128, 128, 128));
+    p.fillRect(0, 0, r, h - r, QColor(128, 128, 128));
+    p.fillRect(r, r, w - 3 * r, r, QColor(64, 64, 64));
+    p.fillRect(r, r, r, h - 3 * r, QColor(64, 64, 64));
+    p.fillRect(0, h - r, w, r, Qt::white);
+    p.fillRect(w - r, 0, r, h, Qt::white);
+    p.fillRect(r, h - 2 * r, w - 2 * r, r, LineColour);
+    p.fillRect(w - 2 * r, r, r, h - 2 * r, LineColour);
 }
 
-// A dotted frame that inverts what it covers, like the platform's focus rectangle.
-void BoardGrid::paintFocusFrame(QPainter& p, const QRect& rect) {
+// A dotted frame that inverts what it covers, like the platform's focus rectangle: dots
+// `dot` device pixels square, one dot apart.
+void BoardGrid::paintFocusFrame(QPainter& p, const QRect& rect, int dot) {
     p.save();
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    for (int i = 0; i < CellSize; i += 2) {
-        p.fillRect(rect.left() + i, rect.top(), 1, 1, Qt::white);
-        p.fillRect(rect.left() + i, rect.bottom(), 1, 1, Qt::white);
-        if (i > 0 && i < CellSize - 1) {
-            p.fillRect(rect.left(), rect.top() + i, 1, 1, Qt::white);
-            p.fillRect(rect.right(), rect.top() + i, 1, 1, Qt::white);
+    for (int i = 0; i < rect.width(); i += 2 * dot) {
+        p.fillRect(rect.left() + i, rect.top(), dot, dot, Qt::white);
+        p.fillRect(rect.left() + i, rect.bottom() - dot + 1, dot, dot, Qt::white);
+        if (i > 0 && i < rect.width() - dot) {
+            p.fillRect(rect.left(), rect.top() + i, dot, dot, Qt::white);
+            p.fillRect(rect.right() - dot + 1, rect.top() + i, dot, dot, Qt::white);
         }
     }
     p.restore();
@@ -99,34 +138,61 @@ void BoardGrid::paintFocusFrame(QPainter& p, const QRect& rect) {
 
 void BoardGrid::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    paintBorder(p);
-    const int w = width();
-    const int h = height();
-    p.translate(Border, Border);
-    const QRect inner(0, 0, w - 2 * Border, h - 2 * Border);
+    // Drawn in whole device pixels from the first one the widget covers, at whatever scale
+    // the painter has (1.5 on a Wayland output at 1.5), so that no line falls between two.
+    const QTransform toScreen = p.deviceTransform();
+    ratio_ = toScreen.m11();
+    device_ = board::AtRatio(ratio_);
+    const QPointF origin = toScreen.map(QPointF(0, 0));
+    const QPointF first(std::ceil(origin.x() - 1e-6), std::ceil(origin.y() - 1e-6));
+    shift_ = first - origin;
+    p.setWorldTransform(QTransform::fromTranslate(first.x(), first.y()) * toScreen.inverted());
+    const board::Device& d = device_;
+    const int w = d.extent(cols_);
+    const int h = d.extent(rows_);
+    if (ratio_ != std::floor(ratio_)) {
+        // What whole cells leave of the widget, right and below, has the window's background.
+        const QRegion spare = QRegion(-1, -1, static_cast<int>(std::ceil(width() * ratio_)) + 2,
+                                      static_cast<int>(std::ceil(height() * ratio_)) + 2) -
+                              QRegion(0, 0, w, h);
+        for (const QRect& r : spare) p.fillRect(r, palette().color(QPalette::Window));
+    }
+    paintBorder(p, w, h);
+    p.translate(d.border(), d.border());
+    const QRect inner(0, 0, d.innerExtent(cols_), d.innerExtent(rows_));
     p.setClipRect(inner);
     p.fillRect(inner, LineColour);  // the lines; the cells cover the rest
-    const QRegion region = event->region().translated(-Border, -Border);
+    const QRegion& region = event->region();
     // The classic white: numbers, frames and the knight's picture were drawn for it, and a
     // dark desktop palette would take their contrast away.
     const QColor cellColour = CellColour;
-    // Only the cells the region touches.
-    const QRect bounds = region.boundingRect() & inner;
-    const int firstCol = bounds.isEmpty() ? cols_ : board::FirstCellReached(bounds.left());
-    const int lastCol = board::LastCellReached(bounds.right(), cols_);
-    const int firstRow = board::FirstCellReached(bounds.top());
-    const int lastRow = board::LastCellReached(bounds.bottom(), rows_);
+    // Only the cells the region touches, found in device pixels.
+    const QRect logical = region.boundingRect();
+    const QPointF from = (QPointF(logical.topLeft()) * ratio_ - shift_) - QPointF(d.border(), d.border());
+    const QPointF to = (QPointF(logical.bottomRight() + QPoint(1, 1)) * ratio_ - shift_) - QPointF(d.border(), d.border());
+    const QRect bounds = QRect(QPoint(static_cast<int>(std::floor(from.x())), static_cast<int>(std::floor(from.y()))),
+                               QPoint(static_cast<int>(std::ceil(to.x())) - 1, static_cast<int>(std::ceil(to.y())) - 1)) &
+                         inner;
+    const int firstCol = bounds.isEmpty() ? cols_ : d.firstCellReached(bounds.left());
+    const int lastCol = d.lastCellReached(bounds.right(), cols_);
+    const int firstRow = d.firstCellReached(bounds.top());
+    const int lastRow = d.lastCellReached(bounds.bottom(), rows_);
+    const double scale = static_cast<double>(d.cell) / CellSize;
     for (int col = firstCol; col <= lastCol; ++col) {
         for (int row = firstRow; row <= lastRow; ++row) {
+            if (!region.intersects(cellCover(col, row))) continue;
+            const QRect area(d.cellStart(col), d.cellStart(row), d.cell, d.cell);
             const QRect rect = cellRect(col, row);
-            if (!region.intersects(rect)) continue;
             p.save();
+            p.fillRect(area, cellColour);
+            // The contents in the cell's logical pixels, laid exactly on its device ones.
+            p.setWorldTransform(QTransform::fromTranslate(-rect.left(), -rect.top()) * QTransform::fromScale(scale, scale) *
+                                QTransform::fromTranslate(area.left(), area.top()) * p.worldTransform());
             p.setBrush(cellColour);
             p.setFont(font());
-            p.fillRect(rect, cellColour);
             if (onDrawCell) onDrawCell(p, col, row, rect);
             p.restore();
-            if (col == curCol_ && row == curRow_) paintFocusFrame(p, rect);
+            if (col == curCol_ && row == curRow_) paintFocusFrame(p, area, d.line);
         }
     }
     if (onPainted) onPainted(event->region());
@@ -145,7 +211,7 @@ void BoardGrid::release(Qt::MouseButton button, QPointF widgetPos) {
 
 void BoardGrid::pressCell(int col, int row) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-    const QPointF centre = QRectF(widgetCellRect(col, row)).center();
+    const QPointF centre = QRectF(cellArea(col, row)).center();
     press(Qt::LeftButton, centre, true);
     release(Qt::LeftButton, centre);
 }

@@ -9,8 +9,8 @@
 
 #include "board_geometry.h"
 
-// A frame one logical pixel wide on the rectangle's own outermost pixels, drawn with
-// fills so that it stays on those pixels at any scale.
+// A frame on the rectangle's own outermost device pixels, as wide as the board's lines
+// (one logical pixel at a whole scale), drawn with fills so that it stays on whole pixels.
 void FrameRect(QPainter& p, const QRect& r, const QColor& colour);
 
 class BoardGrid : public QWidget {
@@ -32,8 +32,11 @@ public:
     void setCurrentRow(int row);
     void setCurrentCol(int col);
 
-    // Client coordinates: the area inside the border.
+    // Client coordinates: the area inside the border. The rectangle onDrawCell draws in;
+    // at a fractional scale the cell on the screen lies up to a pixel off it (cellArea).
     QRect cellRect(int col, int row) const;
+    // Where the cell is on the screen, in widget coordinates.
+    QRect cellArea(int col, int row) const;
     bool mouseToCell(int x, int y, int& col, int& row) const;
     // Schedules a repaint of one cell.
     void invalidateCell(int col, int row);
@@ -80,14 +83,24 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void paintBorder(QPainter& p) const;
-    static void paintFocusFrame(QPainter& p, const QRect& rect);
+    void paintBorder(QPainter& p, int w, int h) const;
+    static void paintFocusFrame(QPainter& p, const QRect& rect, int dot);
     void moveCurrentTo(int col, int row);
     // Every press and release, from the pointer or from pressCell, in widget coordinates.
     void press(Qt::MouseButton button, QPointF widgetPos, bool movesCurrent);
     void release(Qt::MouseButton button, QPointF widgetPos);
     void moveCurrentToPoint(QPointF widgetPos);
-    QRect widgetCellRect(int col, int row) const { return cellRect(col, row).translated(Border, Border); }
+    // The device geometry last painted, and how far right and down of the widget's own
+    // origin its first device pixel lies (under one pixel): presses map through them.
+    board::Device device_;
+    QPointF shift_;
+    double ratio_ = 0;  // none painted yet: the widget's own ratio
+    double ratio() const;
+    board::Device device() const;
+    // A client point in the device pixels of the board's inner area.
+    QPointF toDevice(QPointF client) const;
+    // The widget pixels a cell's device pixels touch: what repaints it.
+    QRect cellCover(int col, int row) const;
 
     int cols_ = 0;
     int rows_ = 0;
