@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>Вы попали в рекорды!</source>
-        <translation>Sie sind in der Bestenliste!</translation>
+        <translation>Neu in der Bestenliste!</translation>
     </message>
     <message>
         <source>Ваше имя:</source>

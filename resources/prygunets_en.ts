@@ -252,11 +252,11 @@
     </message>
     <message>
         <source>Вам некуда больше двинуться!</source>
-        <translation>You have no moves left!</translation>
+        <translation>You have nowhere left to move!</translation>
     </message>
     <message>
         <source>Вы попали в рекорды!</source>
-        <translation>You made the high scores!</translation>
+        <translation>You got a high score!</translation>
     </message>
     <message>
         <source>Ваше имя:</source>

@@ -12,10 +12,13 @@ status=0
 # The build's own folder for programs: bin, or games where the Debian package puts them.
 bin="$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
 bin="${bin:-bin}"
+# The translations' folder: share/games/prygunets/translations in the Debian package.
+qm="$(sed -n 's/^PRYGUNETS_TRANSLATIONS_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
+qm="${qm:-share/prygunets/translations}"
 icons="16 22 24 32 48 64 128 256"
 files="$bin/prygunets share/applications/org.example.prygunets.desktop share/metainfo/org.example.prygunets.metainfo.xml
   share/icons/hicolor/scalable/apps/prygunets.svg share/man/man6/prygunets.6 share/man/ru/man6/prygunets.6
-  share/prygunets/translations/prygunets_en.qm share/prygunets/translations/prygunets_de.qm"
+  $qm/prygunets_en.qm $qm/prygunets_de.qm"
 for size in $icons; do files="$files share/icons/hicolor/${size}x${size}/apps/prygunets.png"; done
 count=0
 for f in $files; do

@@ -138,6 +138,7 @@ while read -r f; do [ ! -f "$root$f" ] || installed=$((installed + 1)); done <"$
 status=0
 for f in /usr/games/prygunets /usr/share/applications/org.example.prygunets.desktop \
   /usr/share/metainfo/org.example.prygunets.metainfo.xml /usr/share/man/man6/prygunets.6.gz \
+  /usr/share/games/prygunets/translations/prygunets_de.qm \
   /usr/share/icons/hicolor/48x48/apps/prygunets.png /usr/share/icons/hicolor/scalable/apps/prygunets.svg; do
   grep -qxF "$f" "$work/files" || { echo "not installed: $f" >&2; status=1; }
 done

@@ -24,7 +24,7 @@ W = {
                unknown="Неизвестный", records="Рекорды", about="О Программе"),
     "en": dict(cell="Column %d, row %d: %s", column="Column", knight="knight", jump="empty, can jump",
                made="Moves made %d", corner="Start. Corner", board="Board 5 x 5", no_move="No jump there",
-               bonus="You covered the whole board! Bonus +4 moves!", caption="You made the high scores!",
+               bonus="You covered the whole board! Bonus +4 moves!", caption="You got a high score!",
                prompt="Your name:", unknown="Unknown", records="High scores", about="About"),
 }["en" if game_lang.startswith("en") else "ru"]
 
