@@ -244,6 +244,19 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The surface that has the game's keyboard, as its log names it ("wl_surface@3"); empty
+    // when none has.
+    QByteArray KeyboardOn() {
+        QByteArray on;
+        for (const QByteArray& line : Log().split('\n')) {
+            if (!line.contains("wl_keyboard@")) continue;
+            if (line.contains(".leave(")) on.clear();
+            if (const qsizetype at = line.indexOf(".enter("); at >= 0)
+                if (const QList<QByteArray> args = line.mid(at + 7).split(','); args.size() > 1) on = args[1].trimmed();
+        }
+        return on;
+    }
+
     template <typename F>
     bool WaitFor(F done) {
         const auto until = Clock::now() + std::chrono::seconds(20);
@@ -410,21 +423,31 @@ protected:
 };
 
 // A click on the main window while a dialog is open gives the compositor's keyboard to
-// the main window, which the dialog blocks: Return and Escape still close the dialog.
+// the main window, which the dialog blocks: the dialog takes it back, and Return and
+// Escape still close it. Where the compositor will not make the dialog active again
+// (sway), the game shows it again as a new window: the keys are pressed once some dialog
+// has the keyboard, as a player presses them once the dialog is seen again.
 TEST_P(WaylandDesktop, ClickOnTheMainWindowLeavesTheKeysToTheDialog) {
-    // Not yet right there: sway 1.7 now and then gives the keyboard back to the main window
-    // about half a second after the dialog is shown again, and the keys are lost.
-    if (GetParam() == Compositor::Sway) GTEST_SKIP() << "sway 1.7 may take the keyboard back from the dialog shown again";
     Click(*board + QPoint(50, 165));  // the status bar: the window takes the keyboard
+    const QByteArray mainSurface = KeyboardOn();
+    ASSERT_FALSE(mainSurface.isEmpty()) << "the main window never had the keyboard";
+    auto dialogHasTheKeyboard = [&] {
+        return WaitFor([&] {
+            const QByteArray on = KeyboardOn();
+            return !on.isEmpty() && on != mainSurface;
+        });
+    };
     Key("ctrl+a");
     ASSERT_TRUE(WaitFor([&] { return Log().contains("set_title(\"О Программе\")"); })) << "the About window never opened";
     Click(FreeOfDialogs());
+    EXPECT_TRUE(dialogHasTheKeyboard()) << "the About window never had the keyboard back";
     Key("Return");
     // Closed: the main window has the keys again, and opens the records.
     Key("ctrl+r");
     EXPECT_TRUE(WaitFor([&] { return Log().contains("set_title(\"Рекорды\")"); }))
         << "Return after the click never closed the About window";
     Click(FreeOfDialogs());
+    EXPECT_TRUE(dialogHasTheKeyboard()) << "the records window never had the keyboard back";
     Key("Escape");  // closes the records
     Click(*board + QPoint(50, 165));
     Key("Escape");  // ends the game, which the records no longer block

@@ -51,26 +51,36 @@ bool ShowAgain(QDialog& dialog) {
 
 // A Wayland compositor may give the keyboard to a window that a modal one blocks: on a
 // click on it (the window manager of X11 keeps the modal window active instead), or when
-// it minimizes the modal window itself (KWin does, by its own title bar). The modal
-// window is asked to be active again, which also brings a minimized one back; where the
+// it minimizes the modal window itself (KWin does, by its own title bar). Every key the
+// blocked window gets is lost, so the modal window must have the keyboard back soon. It
+// is asked to be active again, which also brings a minimized one back; where the
 // compositor refuses (sway only marks it urgent, mutter wants the press's serial, not the
-// release's), it is shown again as a new window, which takes the keyboard.
+// release's), it is shown again as a new window, which takes the keyboard. A compositor
+// that refused once is taken to refuse again: from then on the window is shown again at
+// once, not after the wait.
 void KeepActive(QWindow* focused) {
+    static bool refuses = false;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && focused == modal->windowHandle())
         modal->setProperty(HadKeyboard, true);
     QPointer<QWidget> modal = BlockingModal(focused);
     if (!modal || !modal->property(HadKeyboard).toBool()) return;
     modal->setProperty(HadKeyboard, false);
     auto onTop = [modal] { return modal && modal->isVisible() && QApplication::activeModalWidget() == modal; };
+    auto showAgain = [modal, onTop] {
+        if (!onTop() || QGuiApplication::focusWindow() == modal->windowHandle()) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal.data()); dialog && ShowAgain(*dialog)) refuses = true;
+    };
+    if (refuses) {
+        QTimer::singleShot(0, modal, showAgain);
+        return;
+    }
     QTimer::singleShot(0, modal, [modal, onTop] {
         if (!onTop()) return;
         modal->raise();
         modal->activateWindow();
     });
-    QTimer::singleShot(500, modal, [modal, onTop] {
-        if (!onTop() || QGuiApplication::focusWindow() == modal->windowHandle()) return;
-        if (auto* dialog = qobject_cast<QDialog*>(modal.data())) ShowAgain(*dialog);
-    });
+    // An activation is a round trip or two; 200 ms leaves a busy machine time for it.
+    QTimer::singleShot(200, modal, showAgain);
 }
 
 void Forget(QWidget& hidden) { hidden.setProperty(HadKeyboard, false); }
