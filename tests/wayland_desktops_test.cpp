@@ -753,19 +753,11 @@ TEST_P(WaylandDesktopAtOneAndAHalf, BoardIsCrispAtAFractionalScale) {
     Ends();
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop,
-                         ::testing::Values(Compositor::Mutter, Compositor::KWin, Compositor::Sway),
-                         [](const auto& info) {
-                             return info.param == Compositor::Mutter ? "mutter"
-                                    : info.param == Compositor::KWin ? "kwin"
-                                                                     : "sway";
-                         });
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktopAtOneAndAHalf,
-                         ::testing::Values(Compositor::Mutter, Compositor::KWin, Compositor::Sway),
-                         [](const auto& info) {
-                             return info.param == Compositor::Mutter ? "mutter"
-                                    : info.param == Compositor::KWin ? "kwin"
-                                                                     : "sway";
-                         });
+std::string TestName(const ::testing::TestParamInfo<Compositor>& info) {
+    return info.param == Compositor::Mutter ? "mutter" : info.param == Compositor::KWin ? "kwin" : "sway";
+}
+const auto Everyone = ::testing::Values(Compositor::Mutter, Compositor::KWin, Compositor::Sway);
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop, Everyone, TestName);
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktopAtOneAndAHalf, Everyone, TestName);
 
 }  // namespace
