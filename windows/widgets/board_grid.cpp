@@ -136,10 +136,9 @@ void BoardGrid::paintFocusFrame(QPainter& p, const QRect& rect, int dot) {
     p.restore();
 }
 
-void BoardGrid::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    // Drawn in whole device pixels from the first one the widget covers, at whatever scale
-    // the painter has (1.5 on a Wayland output at 1.5), so that no line falls between two.
+// Drawn in whole device pixels from the first one the widget covers, at whatever scale
+// the painter has (1.5 on a Wayland output at 1.5), so that no line falls between two.
+void BoardGrid::toDevicePixels(QPainter& p) {
     const QTransform toScreen = p.deviceTransform();
     ratio_ = toScreen.m11();
     device_ = board::AtRatio(ratio_);
@@ -147,6 +146,48 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     const QPointF first(std::ceil(origin.x() - 1e-6), std::ceil(origin.y() - 1e-6));
     shift_ = first - origin;
     p.setWorldTransform(QTransform::fromTranslate(first.x(), first.y()) * toScreen.inverted());
+}
+
+// The cells a region in widget coordinates touches, found in device pixels: columns across,
+// rows down, empty where it touches none.
+QRect BoardGrid::cellsReached(const QRegion& region) const {
+    const board::Device& d = device_;
+    const QRect logical = region.boundingRect();
+    const QPointF inside(d.border(), d.border());
+    const QPointF from = QPointF(logical.topLeft()) * ratio_ - shift_ - inside;
+    const QPointF to = QPointF(logical.bottomRight() + QPoint(1, 1)) * ratio_ - shift_ - inside;
+    const QRect bounds = QRect(QPoint(static_cast<int>(std::floor(from.x())), static_cast<int>(std::floor(from.y()))),
+                               QPoint(static_cast<int>(std::ceil(to.x())) - 1, static_cast<int>(std::ceil(to.y())) - 1)) &
+                         QRect(0, 0, d.innerExtent(cols_), d.innerExtent(rows_));
+    if (bounds.isEmpty()) return {};
+    return QRect(QPoint(d.firstCellReached(bounds.left()), d.firstCellReached(bounds.top())),
+                 QPoint(d.lastCellReached(bounds.right(), cols_), d.lastCellReached(bounds.bottom(), rows_)));
+}
+
+// One cell, the painter at the inner area's first device pixel.
+void BoardGrid::paintCell(QPainter& p, int col, int row) {
+    // The classic white: numbers, frames and the knight's picture were drawn for it, and a
+    // dark desktop palette would take their contrast away.
+    const QColor cellColour = CellColour;
+    const board::Device& d = device_;
+    const QRect area(d.cellStart(col), d.cellStart(row), d.cell, d.cell);
+    const QRect rect = cellRect(col, row);
+    const double scale = static_cast<double>(d.cell) / CellSize;
+    p.save();
+    p.fillRect(area, cellColour);
+    // The contents in the cell's logical pixels, laid exactly on its device ones.
+    p.setWorldTransform(QTransform::fromTranslate(-rect.left(), -rect.top()) * QTransform::fromScale(scale, scale) *
+                        QTransform::fromTranslate(area.left(), area.top()) * p.worldTransform());
+    p.setBrush(cellColour);
+    p.setFont(font());
+    if (onDrawCell) onDrawCell(p, col, row, rect);
+    p.restore();
+    if (col == curCol_ && row == curRow_) paintFocusFrame(p, area, d.line);
+}
+
+void BoardGrid::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    toDevicePixels(p);
     const board::Device& d = device_;
     const int w = d.extent(cols_);
     const int h = d.extent(rows_);
@@ -163,38 +204,10 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     p.setClipRect(inner);
     p.fillRect(inner, LineColour);  // the lines; the cells cover the rest
     const QRegion& region = event->region();
-    // The classic white: numbers, frames and the knight's picture were drawn for it, and a
-    // dark desktop palette would take their contrast away.
-    const QColor cellColour = CellColour;
-    // Only the cells the region touches, found in device pixels.
-    const QRect logical = region.boundingRect();
-    const QPointF from = (QPointF(logical.topLeft()) * ratio_ - shift_) - QPointF(d.border(), d.border());
-    const QPointF to = (QPointF(logical.bottomRight() + QPoint(1, 1)) * ratio_ - shift_) - QPointF(d.border(), d.border());
-    const QRect bounds = QRect(QPoint(static_cast<int>(std::floor(from.x())), static_cast<int>(std::floor(from.y()))),
-                               QPoint(static_cast<int>(std::ceil(to.x())) - 1, static_cast<int>(std::ceil(to.y())) - 1)) &
-                         inner;
-    const int firstCol = bounds.isEmpty() ? cols_ : d.firstCellReached(bounds.left());
-    const int lastCol = d.lastCellReached(bounds.right(), cols_);
-    const int firstRow = d.firstCellReached(bounds.top());
-    const int lastRow = d.lastCellReached(bounds.bottom(), rows_);
-    const double scale = static_cast<double>(d.cell) / CellSize;
-    for (int col = firstCol; col <= lastCol; ++col) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            if (!region.intersects(cellCover(col, row))) continue;
-            const QRect area(d.cellStart(col), d.cellStart(row), d.cell, d.cell);
-            const QRect rect = cellRect(col, row);
-            p.save();
-            p.fillRect(area, cellColour);
-            // The contents in the cell's logical pixels, laid exactly on its device ones.
-            p.setWorldTransform(QTransform::fromTranslate(-rect.left(), -rect.top()) * QTransform::fromScale(scale, scale) *
-                                QTransform::fromTranslate(area.left(), area.top()) * p.worldTransform());
-            p.setBrush(cellColour);
-            p.setFont(font());
-            if (onDrawCell) onDrawCell(p, col, row, rect);
-            p.restore();
-            if (col == curCol_ && row == curRow_) paintFocusFrame(p, area, d.line);
-        }
-    }
+    const QRect cells = cellsReached(region);
+    for (int col = cells.left(); col <= cells.right(); ++col)
+        for (int row = cells.top(); row <= cells.bottom(); ++row)
+            if (region.intersects(cellCover(col, row))) paintCell(p, col, row);
     if (onPainted) onPainted(event->region());
 }
 

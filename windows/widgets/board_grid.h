@@ -83,6 +83,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void toDevicePixels(QPainter& p);
+    QRect cellsReached(const QRegion& region) const;
+    void paintCell(QPainter& p, int col, int row);
     void paintBorder(QPainter& p, int w, int h) const;
     static void paintFocusFrame(QPainter& p, const QRect& rect, int dot);
     void moveCurrentTo(int col, int row);
