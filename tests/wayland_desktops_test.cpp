@@ -244,12 +244,12 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // The surface that has the game's keyboard, as its log names it ("wl_surface@3"); empty
-    // when none has.
+    // The surface that has the game's keyboard, as its log names it ("wl_surface@3", or
+    // "wl_surface#3" from libwayland 1.23 on); empty when none has.
     QByteArray KeyboardOn() {
         QByteArray on;
         for (const QByteArray& line : Log().split('\n')) {
-            if (!line.contains("wl_keyboard@")) continue;
+            if (!line.contains("wl_keyboard@") && !line.contains("wl_keyboard#")) continue;
             if (line.contains(".leave(")) on.clear();
             if (const qsizetype at = line.indexOf(".enter("); at >= 0)
                 if (const QList<QByteArray> args = line.mid(at + 7).split(','); args.size() > 1) on = args[1].trimmed();
