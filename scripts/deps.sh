@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only when some are missing.
-# Usage: scripts/deps.sh [run|test|bench|package]
+# Usage: scripts/deps.sh [run|test|bench|package|headless]   (headless: Xvfb, for run.sh without a display)
 #        scripts/deps.sh hint PACKAGE...   prints how this user installs them
 set -eu
 
@@ -102,11 +102,12 @@ wanted() {
     test) echo "$b $tests $(sanitized)" ;;
     bench) echo "$b $bench" ;;
     package) echo "$b $package" ;;
+    headless) echo "xvfb xauth" ;;
     *) return 1 ;;
   esac
 }
 mode="${1:-test}"
-packages="$(wanted "$mode")" || { echo "usage: $0 [run|test|bench|package] | hint PACKAGE..." >&2; exit 2; }
+packages="$(wanted "$mode")" || { echo "usage: $0 [run|test|bench|package|headless] | hint PACKAGE..." >&2; exit 2; }
 
 missing() {
   m=""

@@ -135,7 +135,9 @@ owners() {
   [ "$n" -eq 0 ] || { verdict=FAILED; failed=1; }
   printf '%-7s %-6s files in the clone not the user'"'"'s: %s  %s\n' "$(basename "$1")" "$2" "$n" "$verdict" | tee -a "$summary"
 }
-# A game that still runs after 20 s under Xvfb has started; the hint printed the way.
+# A game that still runs after 20 s has started: under the Xvfb that run.sh starts
+# without a display, or under one of the caller's.
+game="timeout 20 sh scripts/run.sh"
 xvfb_game="timeout 20 xvfb-run -a -s '-screen 0 1024x768x24' sh scripts/run.sh"
 
 echo "== root a: root, then bob (no sudo)"
@@ -144,12 +146,11 @@ mount_in "$r"
 clone "$r" root
 clone "$r" bob
 step "$r" root test 0 "sh scripts/test.sh"
-step "$r" root run 1 "sh scripts/run.sh"
-grep -A3 '^No display' "$work/logs/root-a-root-run.log" | sed 's/^/        /' | tee -a "$summary"
-chroot "$r" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq xvfb xauth >"$work/logs/root-a-xvfb.log" 2>&1
+step "$r" root run 124 "$game"
+grep '^No display' "$work/logs/root-a-root-run.log" | sed 's/^/        /' | tee -a "$summary"
 step "$r" root run-xvfb 124 "$xvfb_game"
 step "$r" bob test 0 "sh scripts/test.sh"
-step "$r" bob run 1 "sh scripts/run.sh"
+step "$r" bob run 124 "$game"
 step "$r" bob run-xvfb 124 "$xvfb_game"
 owners "$r" bob
 cleanup
@@ -178,9 +179,8 @@ wait "$holder" || true
 verdict=ok
 grep -q '^Waiting for the package manager' "$work/logs/root-b-alice-test.log" || { verdict=FAILED; failed=1; }
 printf '%-7s %-6s said it waited for the package manager: %s\n' root-b alice "$verdict" | tee -a "$summary"
-step "$r" alice run 1 "sh scripts/run.sh"
-grep -A3 '^No display' "$work/logs/root-b-alice-run.log" | sed 's/^/        /' | tee -a "$summary"
-step "$r" alice xvfb 0 "sudo -n DEBIAN_FRONTEND=noninteractive apt-get install -y -qq xvfb xauth"
+step "$r" alice run 124 "$game"
+grep '^No display' "$work/logs/root-b-alice-run.log" | sed 's/^/        /' | tee -a "$summary"
 step "$r" alice run-xvfb 124 "$xvfb_game"
 owners "$r" alice
 cleanup
