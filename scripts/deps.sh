@@ -102,7 +102,7 @@ wanted() {
     test) echo "$b $tests $(sanitized)" ;;
     bench) echo "$b $bench" ;;
     package) echo "$b $package" ;;
-    headless) echo "xvfb xauth" ;;
+    headless) echo "xvfb" ;;
     *) return 1 ;;
   esac
 }
